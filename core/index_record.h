@@ -1,0 +1,26 @@
+// USERS.IDX: the host's name index, a binary tree of 45-byte records with the root
+// at record 0; and SHORTMSG.DAT, the host's short messages (163-byte records).
+#pragma once
+
+#include "core/fixed_record.h"
+
+namespace vext {
+
+struct UserIndexRecord : FixedRecord<45> {
+  static constexpr TextField IdxName{0, 36};
+  static constexpr Int16Field IdxUserNum{37};
+  static constexpr Int16Field IdxLeft{39};
+  static constexpr Int16Field IdxRight{41};
+  static constexpr ByteField IdxDeleted{44};
+};
+
+struct ShortMessageRecord : FixedRecord<163> {
+  static constexpr TextField ShortMsgText{0, 160};
+  static constexpr Int16Field ShortMsgUser{161};
+};
+
+// Name order of the index: bytes compared unsigned over the shorter length, then the
+// shorter name is the lower one. Returns <0, 0, >0.
+int CompareIndexNames(std::string_view a, std::string_view b);
+
+}  // namespace vext

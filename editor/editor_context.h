@@ -1,0 +1,23 @@
+// The editor's run-wide state: the setup record (written back by SaveSetup at the
+// end) and the screen with its devices. Passed by reference; no globals.
+#pragma once
+
+#include <cstdint>
+
+#include "core/screen.h"
+#include "core/setup_record.h"
+
+namespace vext {
+
+struct EditorContext {
+  Screen screen;
+  SetupRecord setup;
+  std::uint16_t videoSegment = 0xB800;
+
+  std::int16_t MciCount() const { return setup.Get(SetupRecord::MciCount); }
+  void SetMciCount(std::int16_t n) { setup.Set(SetupRecord::MciCount, n); }
+  std::int16_t LevelCount() const { return setup.Get(SetupRecord::LevelCount); }
+  void SetLevelCount(std::int16_t n) { setup.Set(SetupRecord::LevelCount, n); }
+};
+
+}  // namespace vext

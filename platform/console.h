@@ -1,0 +1,59 @@
+// The tool's console: line output to stdout. On a terminal the PC text attributes
+// become ANSI SGR colours; not on a terminal, or with NO_COLOR set, plain text. Every
+// byte goes through the CP437 glyph table. A capturing console keeps what was
+// written as rows of cells, for tests.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vext {
+
+struct ConsoleCell {
+  std::uint8_t ch;
+  std::uint8_t attr;
+};
+
+class Console {
+ public:
+  // Writes to out; colour decides between ANSI colours and plain text.
+  Console(std::FILE* out, bool colour);
+  // Writes to stdout, with colour when stdout is a terminal and NO_COLOR is unset.
+  static Console ForStdout();
+  // Keeps everything in memory (no output); see Rows().
+  static Console Capturing();
+
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  Console(Console&&) = default;
+  ~Console();
+
+  // Writes CP437 text in attribute attr (foreground bits 0-3, background bits 4-6;
+  // blink ignored) at the cursor.
+  void Write(std::string_view text, std::uint8_t attr);
+  // Ends the current row (the cursor goes to column 1 of the next row).
+  void EndLine();
+  // Writes text and ends the row: the tool's progress and error lines (light grey).
+  void Line(std::string_view text);
+  void Flush();
+
+  // Capturing console only: every row written, the last one possibly unfinished.
+  const std::vector<std::vector<ConsoleCell>>& Rows() const { return rows_; }
+  // Capturing console only: the rows as text (CP437 bytes), rows joined by '\n';
+  // a final '\n' only when the last row was ended.
+  std::string Text() const;
+
+ private:
+  std::FILE* out_ = nullptr;
+  bool colour_ = false;
+  bool capturing_ = false;
+  int lastAttr_ = -1;
+  bool rowOpen_ = false;
+  std::string pending_;
+  std::vector<std::vector<ConsoleCell>> rows_;
+};
+
+}  // namespace vext

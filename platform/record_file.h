@@ -1,0 +1,76 @@
+// Files of fixed-size records, as Turbo Pascal's typed and untyped files give them:
+// open, create, seek by record number, read and write whole records or blocks.
+// Every failure throws DosError with the DOS error number; names are DOS names and
+// pass through HostPath.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vext {
+
+class RecordFile {
+ public:
+  enum class Access { ReadWrite, ReadOnly };
+
+  // Opens an existing file. Throws DosError (2, 3, 5, ...) when it cannot be opened.
+  static RecordFile Open(const std::string& dosName, std::size_t recordSize,
+                         Access access = Access::ReadWrite);
+  // As Open, but an open that fails gives nullopt (and the DOS code in *error).
+  static std::optional<RecordFile> TryOpen(const std::string& dosName, std::size_t recordSize,
+                                           Access access = Access::ReadWrite,
+                                           int* error = nullptr);
+  // Creates the file, or truncates an existing one; opened for reading and writing.
+  static RecordFile Create(const std::string& dosName, std::size_t recordSize);
+
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();  // closes silently
+
+  const std::string& name() const { return name_; }
+  std::size_t recordSize() const { return recordSize_; }
+
+  // Moves to record n (byte n * recordSize). Seeking past the end is allowed.
+  void Seek(std::int64_t recordNumber);
+  // Current position in records (rounded down).
+  std::int64_t Position() const;
+  // True when the position is at or past the end of the file.
+  bool Eof() const;
+  // Size in bytes and in whole records.
+  std::int64_t SizeInBytes() const;
+  std::int64_t RecordCount() const;
+
+  // Reads one record at the position and advances. A short read throws DosError 100.
+  void Read(void* record);
+  // Writes one record at the position and advances (DosError 101 on failure).
+  void Write(const void* record);
+  // Reads up to count bytes; returns the number read (0 at the end).
+  std::size_t ReadBlock(void* buffer, std::size_t count);
+  void WriteBlock(const void* buffer, std::size_t count);
+
+  // Exclusive advisory lock on the whole file, held until Close.
+  void LockExclusive();
+  // Flushes written data to the disk.
+  void Sync();
+  // Closes; a failing close throws DosError. Closing twice does nothing.
+  void Close();
+
+ private:
+  RecordFile(int fd, std::string name, std::size_t recordSize);
+  int fd_ = -1;
+  std::string name_;
+  std::size_t recordSize_ = 1;
+  std::int64_t offset_ = 0;
+};
+
+// Whole-file operations on DOS names; failures throw DosError.
+bool FileExists(const std::string& dosName);
+void DeleteFile(const std::string& dosName);
+// Renames, replacing an existing target in one step.
+void RenameFile(const std::string& fromDosName, const std::string& toDosName);
+
+}  // namespace vext

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include "core/level_record.h"
+#include "tool/run_context.h"
+
+namespace vext {
+
+// The account commands, one file each; the dispatch table in dispatch.cpp calls them.
+
+// R and B (credit.cpp)
+void CreditUser(RunContext& ctx, std::int32_t amount);
+void DebitUser(RunContext& ctx, std::int32_t amount);
+// F, N and S (replace_field.cpp)
+void ReplaceUserDefinedString(RunContext& ctx, std::uint8_t number, const std::string& text);
+void ReplaceSysOpNote(RunContext& ctx, const std::string& text);
+void ReplaceCityState(RunContext& ctx, const std::string& text);
+// V (validate.cpp)
+void ValidateUser(RunContext& ctx, const std::string& text);
+// W (short_message.cpp)
+void WriteShortMessage(RunContext& ctx);
+// D (delete_user.cpp)
+void DeleteUser(RunContext& ctx);
+void MarkIndexEntryDeleted(RunContext& ctx, const std::string& name);
+// C (level_check.cpp)
+void ConditionalLevelCheck(RunContext& ctx);
+bool MeetsLevel(const RunContext& ctx, const LevelRecord& level);
+
+}  // namespace vext

@@ -1,0 +1,60 @@
+// The tool's run-wide state: one per run, passed by reference, so a whole command
+// runs in-process in tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/level_record.h"
+#include "core/mci_record.h"
+#include "core/prompt_strings.h"
+#include "core/setup_record.h"
+#include "core/system_record.h"
+#include "core/user_record.h"
+#include "platform/console.h"
+
+namespace vext {
+
+// The parsed command line.
+struct CommandLine {
+  std::string UserName;        // as typed between the brackets, upper-cased
+  std::int16_t UserNum = -1;   // record number in USERS.DAT
+  char MethodChar = ' ';       // upper-cased
+  std::array<std::string, 10> MsgStr{};   // option texts, positions 1..10 at [0..9]
+  std::array<std::int32_t, 10> MsgNum{};  // option numbers
+};
+
+struct RunContext {
+  explicit RunContext(Console& out) : console(out) {}
+
+  Console& console;
+  std::vector<std::string> words;  // the DOS command-line words
+  int wordCount = 0;               // words, less a trailing NONVERBOSE
+  bool Verbose = true;
+  CommandLine cmd;
+
+  SetupRecord setup;
+  std::string bbsMainDir;  // first 40 characters of BbsMainDir
+  SystemRecord system;
+  std::string DataDirectory;
+  std::string MiscDirectory;
+  PromptStrings prompts;
+  UserRecord user;
+  LevelRecord level{};  // the level loaded by command C; zeros otherwise
+
+  // The MCI table, read once at the first code met.
+  std::optional<std::vector<MciRecord>> mciTable;
+
+  // Prints a progress line when Verbose.
+  void Progress(const std::string& line) {
+    if (Verbose) console.Line(line);
+  }
+  // Option k (1..10) as text / as number.
+  const std::string& OptionText(int k) const { return cmd.MsgStr[k - 1]; }
+  std::int32_t OptionNumber(int k) const { return cmd.MsgNum[k - 1]; }
+};
+
+}  // namespace vext

@@ -1,0 +1,14 @@
+// The tool's entry, callable in-process: takes the DOS command-line words, runs one
+// command, returns the exit code. FatalError and DosError end here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace vext {
+
+int RunVextril(const std::vector<std::string>& words, Console& console);
+
+}  // namespace vext
