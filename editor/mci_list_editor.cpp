@@ -1,12 +1,275 @@
+// The MCI list: two columns of 21 slots over VEXTMCI.DAT, a highlight moved by the
+// keys, and F2/F3/Enter to insert, delete and edit. The page is always read from the
+// file, so the screen shows what the file holds.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/catalogue.h"
+#include "core/strings.h"
+#include "editor/hint_line.h"
 #include "editor/mci_editor.h"
+#include "platform/dos_error.h"
+#include "platform/record_file.h"
 
 namespace vext {
 
-// Placeholder until the MCI editor is built: a one-line notice and back to the menu.
+namespace {
+
+constexpr const char* kMciFile = "VEXTMCI.DAT";
+constexpr std::uint8_t kEsc = 0x1B, kEnter = 0x0D;
+constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D,
+                       kScanHome = 0x47, kScanEnd = 0x4F, kScanF2 = 0x3C, kScanF3 = 0x3D;
+
+void WriteAt(EditorContext& ctx, int x, int y, std::uint8_t bg, std::uint8_t fg,
+             std::string_view text) {
+  ctx.screen.video.SetCursor(x, y);
+  WriteColour(ctx.screen, bg, fg, false, text);
+}
+
+// Letters as shown: always two cells, so a damaged record leaves nothing stale behind.
+std::string ShownLetters(const MciRecord& rec) {
+  return PadRight(rec.Get(MciRecord::Letters), 2, ' ');
+}
+
+// The count as the list uses it; a damaged negative count is an empty list.
+int ListCount(const EditorContext& ctx) { return std::max<int>(0, ctx.MciCount()); }
+
+void DrawEmptySlot(EditorContext& ctx, int slot) {
+  const int x = MciSlotColumn(slot), y = MciSlotRow(slot);
+  WriteAt(ctx, x + 1, y, 0, 1, "\xB3    \xB3");
+  WriteAt(ctx, x + 7, y, 0, 1, std::string(30, ' ') + "\xB3");
+}
+
+void DrawRecordInSlot(EditorContext& ctx, const MciRecord& rec, int slot) {
+  const int x = MciSlotColumn(slot), y = MciSlotRow(slot);
+  WriteAt(ctx, x + 3, y, 0, 15, ShownLetters(rec));
+  ctx.screen.video.SetCursor(x + 8, y);
+  ItemCaption(ctx, rec, 7, 0);
+}
+
+// ReadMciRecord, with a partial record at the end of a damaged file taken as none.
+bool ReadSlotRecord(std::int16_t position, MciRecord& rec) {
+  try {
+    return ReadMciRecord(position, rec);
+  } catch (const DosError& e) {
+    if (e.code() != kDosReadPastEnd) throw;
+    return false;
+  }
+}
+
+void ShowHint(EditorContext& ctx) { WriteHintLine(ctx, 3, 25, kMciListHint); }
+
+void ShowListScreen(EditorContext& ctx) {
+  const ScreenImage& image = MciListScreen();
+  ShowImage(ctx.screen, image.data(), kScreenBytes);
+}
+
+std::uint8_t ReadKey(EditorContext& ctx, bool& extended) {
+  std::uint8_t key = ctx.screen.ReadKeyByte();
+  extended = key == 0;
+  if (extended) key = ctx.screen.ReadKeyByte();
+  return key;
+}
+
+}  // namespace
+
+std::string ItemCaptionText(int item, const MciRecord& rec, bool* unnamed) {
+  std::string name = ItemName(item, rec);
+  const bool noName = !name.empty() && name[0] == '!';
+  if (noName) name = name.substr(1) + " ";
+  if (unnamed) *unnamed = noName;
+  return PadRight(name, kItemNameWidth, ' ');
+}
+
+std::string ItemCaptionText(const MciRecord& rec, bool* unnamed) {
+  return ItemCaptionText(rec.Get(MciRecord::ItemNumber), rec, unnamed);
+}
+
+void ItemCaption(EditorContext& ctx, const MciRecord& rec, std::uint8_t fg, std::uint8_t bg) {
+  bool unnamed = false;
+  const std::string caption = ItemCaptionText(rec, &unnamed);
+  if (unnamed && fg == 7) fg = 8;
+  WriteColour(ctx.screen, bg, fg, false, caption);
+}
+
+void DrawMciPage(EditorContext& ctx, std::int16_t top) {
+  // Drawing only reads, so the file is opened read-only: a file that exists but cannot
+  // be written must not be taken for a missing one and recreated empty.
+  int error = 0;
+  auto file = RecordFile::TryOpen(kMciFile, MciRecord::kSize, RecordFile::Access::ReadOnly,
+                                  &error);
+  if (!file) {
+    if (error != kDosFileNotFound) throw DosError(error, "Open", kMciFile);
+    RecordFile::Create(kMciFile, MciRecord::kSize).Close();
+  }
+  // Whole records only: a partial record at the end of a damaged file is not shown.
+  const std::int64_t records = file ? file->RecordCount() : 0;
+  const std::int64_t first = std::max<std::int64_t>(0, top);
+  const std::int64_t shown = std::clamp<std::int64_t>(records - first, 0, kMciSlots);
+  std::array<MciRecord, kMciSlots> page{};
+  if (shown > 0) {
+    file->Seek(first);
+    for (std::int64_t i = 0; i < shown; ++i) file->Read(page[i].data());
+  }
+  if (file) file->Close();
+  for (int slot = 1; slot <= kMciSlots; ++slot) {
+    if (slot <= shown)
+      DrawRecordInSlot(ctx, page[slot - 1], slot);
+    else
+      DrawEmptySlot(ctx, slot);
+  }
+}
+
+void DrawMciSlot(EditorContext& ctx, std::int16_t position, int slot, bool highlighted) {
+  MciRecord rec;
+  rec.Set(MciRecord::Letters, "  ");
+  rec.Set(MciRecord::ItemNumber, 0);
+  ReadSlotRecord(position, rec);
+  const int x = MciSlotColumn(slot), y = MciSlotRow(slot);
+  ctx.screen.video.SetCursor(x, y);
+  Screen& s = ctx.screen;
+  if (!highlighted) {
+    WriteColour(s, 0, 1, false, " \xB3 ");
+    WriteColour(s, 0, 15, false, ShownLetters(rec));
+    WriteColour(s, 0, 1, false, " \xB3 ");
+    ItemCaption(ctx, rec, 7, 0);
+    WriteColour(s, 0, 1, false, " \xB3");
+    return;
+  }
+  WriteColour(s, 0, 9, false, " \xB3");
+  WriteColour(s, 7, 15, false, "\xDD");
+  WriteColour(s, 7, 1, false, ShownLetters(rec));
+  WriteColour(s, 7, 8, false, "\xDE");
+  WriteColour(s, 0, 9, false, "\xB3");
+  WriteColour(s, 7, 15, false, "\xDD");
+  ItemCaption(ctx, rec, 1, 7);
+  WriteColour(s, 7, 8, false, "\xDE");
+  WriteColour(s, 0, 9, false, "\xB3");
+}
+
 void MciListEditor(EditorContext& ctx) {
-  ctx.screen.video.SetCursor(1, 23);
-  WriteColour(ctx.screen, 0, 12, false, "The MCI editor is not built yet; press a key.");
-  ctx.screen.ReadKeyByte();
+  ctx.screen.video.Clear();
+  ShowListScreen(ctx);
+  int cur = 0, row = 1, top = 0;
+  DrawMciPage(ctx, 0);
+  HideCursor(ctx.screen);
+  ShowHint(ctx);
+
+  auto unmark = [&] { DrawMciSlot(ctx, static_cast<std::int16_t>(cur), row, false); };
+  auto page = [&] { DrawMciPage(ctx, static_cast<std::int16_t>(top)); };
+
+  for (bool done = false; !done;) {
+    DrawMciSlot(ctx, static_cast<std::int16_t>(cur), row, true);
+    bool extended = false;
+    const std::uint8_t key = ReadKey(ctx, extended);
+    const int count = ListCount(ctx);
+    if (extended) {
+      switch (key) {
+        case kScanUp:
+          if (row > 1) {
+            unmark();
+            --cur;
+            --row;
+          } else if (top > 0) {
+            --top;
+            --cur;
+            page();
+          }
+          break;
+        case kScanDown:
+          if (cur + 1 < count) {
+            unmark();
+            ++cur;
+            if (row < kMciSlots) {
+              ++row;
+            } else {
+              ++top;
+              page();
+            }
+          }
+          break;
+        case kScanLeft:
+          if (row > kMciSlotsPerColumn) {
+            unmark();
+            row -= kMciSlotsPerColumn;
+            cur -= kMciSlotsPerColumn;
+          }
+          break;
+        case kScanRight:
+          if (row <= kMciSlotsPerColumn && cur + kMciSlotsPerColumn < count) {
+            unmark();
+            row += kMciSlotsPerColumn;
+            cur += kMciSlotsPerColumn;
+          }
+          break;
+        case kScanHome:
+          unmark();
+          row = 1;
+          cur = 0;
+          top = 0;
+          page();
+          break;
+        case kScanEnd:
+          unmark();
+          if (count > kMciSlots) {
+            row = kMciSlots;
+            top = count - kMciSlots;
+          } else {
+            row = std::max(count, 1);
+            top = 0;
+          }
+          if (count > 0) cur = count - 1;
+          page();
+          break;
+        case kScanF2:
+          ShowCursor(ctx.screen);
+          AddMci(ctx);
+          ShowListScreen(ctx);
+          page();
+          HideCursor(ctx.screen);
+          ShowHint(ctx);
+          break;
+        case kScanF3: {
+          WriteHintLine(ctx, 3, 25, " Delete This Entry? [Y/N]");
+          bool answerExtended = false;
+          const std::uint8_t answer = ReadKey(ctx, answerExtended);
+          if (!answerExtended && (answer == 'Y' || answer == 'y')) {
+            if (count > 0) {
+              std::int16_t n = static_cast<std::int16_t>(count);
+              DeleteMciRecord(static_cast<std::int16_t>(cur), n);
+              ctx.SetMciCount(n);
+            }
+            const int left = ListCount(ctx);
+            if (left >= 1 && cur > left - 1) {
+              cur = left - 1;
+              if (row > 1)
+                --row;
+              else
+                --top;
+            }
+            page();
+          }
+          ShowHint(ctx);
+          break;
+        }
+        default:
+          break;  // PgUp, PgDn and the rest do nothing here
+      }
+      continue;
+    }
+    if (key == kEsc || key == 'Q' || key == 'q') {
+      done = true;
+    } else if (key == kEnter && count > 0) {
+      WriteHintLine(ctx, 3, 25, " Edit MCI Values  [?] For List");
+      ShowCursor(ctx.screen);
+      EditMciEntry(ctx, static_cast<std::int16_t>(cur));
+      HideCursor(ctx.screen);
+      ShowListScreen(ctx);
+      page();
+      ShowHint(ctx);
+    }
+  }
 }
 
 }  // namespace vext

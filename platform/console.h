@@ -47,6 +47,22 @@ class Console {
   std::string Text() const;
 
  private:
+  // True in the console that owns the output; a moved-from one writes nothing more.
+  struct Owner {
+    bool live = true;
+    Owner() = default;
+    Owner(Owner&& other) noexcept : live(other.live) { other.live = false; }
+    Owner& operator=(Owner&& other) noexcept {
+      live = other.live;
+      other.live = false;
+      return *this;
+    }
+  };
+  void SetAttribute(std::uint8_t attr);
+  void ResetAttribute();
+  void WriteOut();
+
+  Owner owner_;
   std::FILE* out_ = nullptr;
   bool colour_ = false;
   bool capturing_ = false;

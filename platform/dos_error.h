@@ -14,6 +14,7 @@ enum DosErrorCode : int {
   kDosPathNotFound = 3,
   kDosTooManyOpenFiles = 4,
   kDosAccessDenied = 5,
+  kDosSeekError = 25,  // a seek to a negative position
   kDosReadPastEnd = 100,
   kDosDiskWriteError = 101,
   kDosFileNotOpen = 103,

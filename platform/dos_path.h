@@ -18,4 +18,8 @@ namespace vext {
 // Relative names stay relative to the current directory.
 std::string HostPath(std::string_view dosPath);
 
+// The DOS error number for a failed open or create of hostPath with errno err: as
+// DOS, a missing directory on the way is 3 (path not found), a missing file 2.
+int DosCodeForPath(int err, const std::string& hostPath);
+
 }  // namespace vext

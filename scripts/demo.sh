@@ -14,3 +14,8 @@ vextril=../../release/vextril
 echo "\$ vextril HELP"
 "$vextril" HELP
 echo
+echo
+echo "\$ vextril [Night Owl] R 50"
+"$vextril" "[Night Owl]" R 50
+echo "(exit code $?)"
+echo

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "core/setup_record.h"
 #include "core/system_record.h"
 #include "core/user_record.h"
+#include "platform/console.h"
 
 namespace vext::test {
 
@@ -60,6 +62,17 @@ void WriteFileText(const std::string& path, const std::string& text);
 std::string ReadFileText(const std::string& path);
 bool PathExists(const std::string& path);
 
+// The bytes of records one after another, as a file of them holds them.
+template <typename Record>
+Bytes RecordBytes(const std::vector<Record>& records) {
+  Bytes out;
+  for (const Record& r : records) out.insert(out.end(), r.bytes.begin(), r.bytes.end());
+  return out;
+}
+// One USERS.IDX entry, for hand-made trees (loops, links past the end).
+UserIndexRecord IndexEntry(const std::string& name, std::int16_t userNum, std::int16_t left,
+                           std::int16_t right);
+
 // Native paths under the board's root:  root/ADDON (current directory),
 // root/RG (main: RENEGADE.DAT), root/RG/DATA, root/RG/MISC.
 class Board {
@@ -86,14 +99,21 @@ class Board {
   // Whether Write() creates SHORTMSG.DAT (empty); true by default.
   Board& WithShortMessages(bool present);
 
-  // Writes every file and makes the add-on directory the current directory (until the
-  // board goes). Can be called again after changes.
+  // Writes every file (VEXTMCI.DAT and VEXTLEVS.DAT too, empty when nothing was
+  // added) and makes the add-on directory the current directory (until the board
+  // goes). Can be called again after changes; Run() calls it when it was not called.
   void Write();
 
   // Runs the tool in-process with these words; returns the exit code. The console
   // output is in Output() afterwards (CP437 text, rows joined by '\n').
   int Run(const std::vector<std::string>& words);
   const std::string& Output() const { return output_; }
+  // The same output as cells (character and attribute), row by row.
+  const std::vector<std::vector<ConsoleCell>>& OutputRows() const { return rows_; }
+  // Output() split at '\n' (a final unfinished row included).
+  std::vector<std::string> OutputLines() const;
+  // The output below the banner (the 10 banner rows and the empty row dropped).
+  std::vector<std::string> LinesAfterBanner() const;
 
   // Native paths.
   std::string Root() const;
@@ -113,6 +133,11 @@ class Board {
   int IndexPositionOf(const std::string& name) const;
   Bytes UsersFile() const;
   Bytes FileIn(const std::string& nativeDir, const std::string& name) const;
+  // Every file under the root with its bytes (paths relative to the root): compare
+  // a snapshot before and after a run to see exactly what changed.
+  std::map<std::string, Bytes> Snapshot() const;
+  // The index Write() builds from the users (handle, then real name, user by user).
+  std::vector<UserIndexRecord> BuildIndex() const;
 
  private:
   TempDir root_;
@@ -124,6 +149,7 @@ class Board {
   std::vector<LevelRecord> levels_;
   bool shortMessages_ = true;
   std::string output_;
+  std::vector<std::vector<ConsoleCell>> rows_;
   std::string previousDir_;
   std::string previousDrive_;
   bool hadDrive_ = false;

@@ -12,6 +12,8 @@ namespace vext {
 // R and B (credit.cpp)
 void CreditUser(RunContext& ctx, std::int32_t amount);
 void DebitUser(RunContext& ctx, std::int32_t amount);
+// total + amount held at the 32-bit limits instead of wrapping (credit.cpp).
+std::int32_t SaturatedSum(std::int32_t total, std::int32_t amount);
 // F, N and S (replace_field.cpp)
 void ReplaceUserDefinedString(RunContext& ctx, std::uint8_t number, const std::string& text);
 void ReplaceSysOpNote(RunContext& ctx, const std::string& text);

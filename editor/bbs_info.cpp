@@ -1,0 +1,80 @@
+#include "editor/bbs_info.h"
+
+#include "core/screen.h"
+#include "core/strings.h"
+#include "editor/field_editor.h"
+#include "editor/screen_images.h"
+#include "platform/record_file.h"
+
+namespace vext {
+namespace {
+
+constexpr std::size_t kSystemRecordSize = 9471;
+constexpr int kPathX = 33, kPathY = 6;
+constexpr int kPathCells = 41;
+
+void WriteAt(Screen& screen, int x, int y, std::uint8_t fg, std::string_view text) {
+  screen.video.SetCursor(x, y);
+  WriteColour(screen, 0, fg, false, text);
+}
+
+void WritePath(Screen& screen, const std::string& path) {
+  WriteAt(screen, kPathX, kPathY, HasRenegadeDat(path) ? 15 : 12, path);
+}
+
+// On POSIX a native directory ends with '/', which serves as well as '\'.
+bool EndsWithSeparator(const std::string& s) {
+  return !s.empty() && (s.back() == '\\' || s.back() == '/');
+}
+
+}  // namespace
+
+bool HasRenegadeDat(const std::string& dir) {
+  auto file = RecordFile::TryOpen(dir + "RENEGADE.DAT", kSystemRecordSize,
+                                  RecordFile::Access::ReadOnly);
+  if (!file) return false;
+  std::string record(kSystemRecordSize, '\0');
+  file->Read(record.data());
+  file->Close();
+  return true;
+}
+
+void EditBbsPath(EditorContext& ctx) {
+  Screen& screen = ctx.screen;
+  std::string buffer = UpperCase(ctx.setup.Get(SetupRecord::BbsMainDir));
+  WriteAt(screen, kPathX, kPathY, 7, std::string(kPathCells, ' '));
+  ShowCursor(screen);
+  EditField(ctx, buffer, kPathCells, 40, kPathX, kPathY, 'T', FieldPad);
+  HideCursor(screen);
+  // A native path gets the native separator; anything else the DOS one.
+  if (!EndsWithSeparator(buffer))
+    buffer += (!buffer.empty() && buffer[0] == '/' && buffer.find('\\') == std::string::npos) ? '/' : '\\';
+  buffer = UpperCase(buffer);
+  WriteAt(screen, kPathX, kPathY, 15, std::string(kPathCells, ' '));
+  WritePath(screen, buffer);
+  ctx.setup.Set(SetupRecord::BbsMainDir, buffer);
+}
+
+void BbsInformation(EditorContext& ctx) {
+  Screen& screen = ctx.screen;
+  screen.video.Clear();
+  ScreenImage image = BbsInfoScreen();
+  ShowImage(screen, image.data(), kBbsInfoScreenBytes);
+  WriteAt(screen, 47, 3, 15, kVersionText);
+  WritePath(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
+  WriteAt(screen, 23, 12, 15, IntToStr(ctx.MciCount()));
+  WriteAt(screen, 25, 13, 15, IntToStr(ctx.LevelCount()));
+  for (;;) {
+    screen.video.SetCursor(43, 21);
+    WriteColour(screen, 0, 0, false, " ");
+    std::uint8_t key = screen.ReadKeyByte();
+    if (key == 0) {
+      screen.ReadKeyByte();
+      continue;
+    }
+    if (key == '1') EditBbsPath(ctx);
+    if (key == 'Q' || key == 'q' || key == 0x1B) return;
+  }
+}
+
+}  // namespace vext

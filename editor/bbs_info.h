@@ -1,0 +1,22 @@
+// The BBS information screen: the version, the host's main directory (white when
+// RENEGADE.DAT is there, light red when not) and the counts of MCIs and levels.
+#pragma once
+
+#include <string>
+
+#include "editor/editor_context.h"
+
+namespace vext {
+
+// "0.5" and an alpha.
+inline constexpr char kVersionText[] = "0.5\xE0";
+
+// Runs the screen until Q or Esc; '1' edits the path.
+void BbsInformation(EditorContext& ctx);
+// Edits BbsMainDir in place at (33, 6).
+void EditBbsPath(EditorContext& ctx);
+// True when dir + "RENEGADE.DAT" opens and holds a whole system record (a shorter
+// file is a run-time error).
+bool HasRenegadeDat(const std::string& dir);
+
+}  // namespace vext

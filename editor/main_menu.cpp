@@ -1,0 +1,97 @@
+#include "editor/main_menu.h"
+
+#include <string_view>
+
+#include "core/screen.h"
+#include "editor/bbs_info.h"
+#include "editor/levels_editor.h"
+#include "editor/mci_editor.h"
+#include "editor/screen_images.h"
+#include "editor/setup_loading.h"
+
+namespace vext {
+namespace {
+
+constexpr int kMenuRow = 17;
+constexpr int kMarkerColumn[3] = {12, 32, 51};
+constexpr std::string_view kSelectedLabel[3] = {"BBS Information", "MCI Setup     ",
+                                                "Levels Setup  "};
+constexpr std::string_view kNormalLabel[3] = {" BBS Information ", " MCI Setup      ",
+                                              " Levels Setup   "};
+
+void ShowTitleScreen(Screen& screen) {
+  ScreenImage image = MainMenuScreen();
+  ShowImage(screen, image.data(), kScreenBytes);
+}
+
+void OpenItem(EditorContext& ctx, int item) {
+  switch (item) {
+    case 1: BbsInformation(ctx); break;
+    case 2: MciListEditor(ctx); break;
+    default: LevelsEditor(ctx); break;
+  }
+}
+
+}  // namespace
+
+void ShowMenuItemSelected(EditorContext& ctx, int item) {
+  Screen& screen = ctx.screen;
+  int marker = kMarkerColumn[item - 1];
+  screen.video.SetCursor(marker, kMenuRow);
+  WriteColour(screen, 0, 12, false, "\xFE");
+  screen.video.SetCursor(marker + 2, kMenuRow);
+  WriteColour(screen, 7, 15, false, "\xDD");
+  WriteColour(screen, 7, 0, false, kSelectedLabel[item - 1]);
+  WriteColour(screen, 7, 8, false, "\xDE");
+}
+
+void ShowMenuItemNormal(EditorContext& ctx, int item) {
+  Screen& screen = ctx.screen;
+  int marker = kMarkerColumn[item - 1];
+  screen.video.SetCursor(marker, kMenuRow);
+  WriteColour(screen, 0, 12, false, " ");
+  screen.video.SetCursor(marker + 2, kMenuRow);
+  WriteColour(screen, 0, 3, false, kNormalLabel[item - 1]);
+}
+
+void MainMenu(EditorContext& ctx) {
+  Screen& screen = ctx.screen;
+  int current = 1;
+  HideCursor(screen);
+  ShowTitleScreen(screen);
+  for (;;) {
+    ShowMenuItemSelected(ctx, current);
+    std::uint8_t key = screen.ReadKeyByte();
+    if (key == 0) {
+      std::uint8_t scan = screen.ReadKeyByte();
+      if (scan == 0x4B || scan == 0x4D) {  // Left, Right: round the bar
+        ShowMenuItemNormal(ctx, current);
+        current = scan == 0x4B ? (current == 1 ? 3 : current - 1) : (current == 3 ? 1 : current + 1);
+      }
+      continue;
+    }
+    if (key == 0x1B || key == 'Q' || key == 'q') return;
+    if (key >= '1' && key <= '3') {
+      ShowMenuItemNormal(ctx, current);
+      current = key - '0';
+      ShowMenuItemSelected(ctx, current);
+    } else if (key != 0x0D) {
+      continue;
+    }
+    OpenItem(ctx, current);
+    screen.video.Clear();
+    ShowTitleScreen(screen);
+    HideCursor(screen);  // an editor may leave it shown
+  }
+}
+
+void RunEditor(EditorContext& ctx) {
+  LoadSetup(ctx);
+  MainMenu(ctx);
+  SaveSetup(ctx);
+  ShowCursor(ctx.screen);
+  ctx.screen.video.SetCursor(1, 22);
+  if (ctx.screen.display) ctx.screen.display->Present(ctx.screen.video);
+}
+
+}  // namespace vext

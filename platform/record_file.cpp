@@ -1,0 +1,214 @@
+#include "platform/record_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+
+namespace vext {
+
+namespace {
+
+[[noreturn]] void ThrowErrno(int err, const char* operation, const std::string& name) {
+  throw DosError(DosCodeFromErrno(err), operation, name);
+}
+
+// Opens dosName; the fd, or -1 with the DOS code in *code.
+int OpenFd(const std::string& dosName, RecordFile::Access access, int* code) {
+  const int flags = (access == RecordFile::Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  const std::string path = HostPath(dosName);
+  const int fd = ::open(path.c_str(), flags);
+  if (fd < 0) {
+    *code = DosCodeForPath(errno, path);
+    return -1;
+  }
+  if (access == RecordFile::Access::ReadOnly) {
+    // O_RDONLY opens a directory; DOS refuses that.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      *code = kDosAccessDenied;
+      return -1;
+    }
+  }
+  return fd;
+}
+
+// Reads until count bytes or the end of the file; returns the number read.
+std::size_t PreadFull(int fd, void* buffer, std::size_t count, std::int64_t offset,
+                      const std::string& name) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd, out + done, count - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, "read", name);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void PwriteFull(int fd, const void* buffer, std::size_t count, std::int64_t offset,
+                const std::string& name) {
+  const auto* in = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pwrite(fd, in + done, count - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // The descriptor is open, so EBADF means it was opened for reading only.
+      if (errno == EBADF) throw DosError(kDosAccessDenied, "write", name);
+      ThrowErrno(errno, "write", name);
+    }
+    if (n == 0) throw DosError(kDosDiskWriteError, "write", name);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+RecordFile::RecordFile(int fd, std::string name, std::size_t recordSize)
+    : fd_(fd), name_(std::move(name)), recordSize_(recordSize == 0 ? 1 : recordSize) {}
+
+RecordFile RecordFile::Open(const std::string& dosName, std::size_t recordSize, Access access) {
+  int code = 0;
+  const int fd = OpenFd(dosName, access, &code);
+  if (fd < 0) throw DosError(code, "open", dosName);
+  return RecordFile(fd, dosName, recordSize);
+}
+
+std::optional<RecordFile> RecordFile::TryOpen(const std::string& dosName,
+                                              std::size_t recordSize, Access access,
+                                              int* error) {
+  int code = 0;
+  const int fd = OpenFd(dosName, access, &code);
+  if (error != nullptr) *error = fd < 0 ? code : 0;
+  if (fd < 0) return std::nullopt;
+  return RecordFile(fd, dosName, recordSize);
+}
+
+RecordFile RecordFile::Create(const std::string& dosName, std::size_t recordSize) {
+  const std::string path = HostPath(dosName);
+  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) throw DosError(DosCodeForPath(errno, path), "create", dosName);
+  return RecordFile(fd, dosName, recordSize);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      recordSize_(other.recordSize_),
+      offset_(other.offset_) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    name_ = std::move(other.name_);
+    recordSize_ = other.recordSize_;
+    offset_ = other.offset_;
+  }
+  return *this;
+}
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RecordFile::Seek(std::int64_t recordNumber) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "seek", name_);
+  const auto size = static_cast<std::int64_t>(recordSize_);
+  if (recordNumber < 0 || recordNumber > INT64_MAX / size) {
+    throw DosError(kDosSeekError, "seek", name_);
+  }
+  offset_ = recordNumber * size;
+}
+
+std::int64_t RecordFile::Position() const {
+  return offset_ / static_cast<std::int64_t>(recordSize_);
+}
+
+bool RecordFile::Eof() const { return offset_ >= SizeInBytes(); }
+
+std::int64_t RecordFile::SizeInBytes() const {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "size", name_);
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "size", name_);
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t RecordFile::RecordCount() const {
+  return SizeInBytes() / static_cast<std::int64_t>(recordSize_);
+}
+
+void RecordFile::Read(void* record) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
+  if (PreadFull(fd_, record, recordSize_, offset_, name_) != recordSize_) {
+    throw DosError(kDosReadPastEnd, "read", name_);
+  }
+  offset_ += static_cast<std::int64_t>(recordSize_);
+}
+
+void RecordFile::Write(const void* record) { WriteBlock(record, recordSize_); }
+
+std::size_t RecordFile::ReadBlock(void* buffer, std::size_t count) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
+  const std::size_t n = PreadFull(fd_, buffer, count, offset_, name_);
+  offset_ += static_cast<std::int64_t>(n);
+  return n;
+}
+
+void RecordFile::WriteBlock(const void* buffer, std::size_t count) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "write", name_);
+  PwriteFull(fd_, buffer, count, offset_, name_);
+  offset_ += static_cast<std::int64_t>(count);
+}
+
+void RecordFile::LockExclusive() {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "lock", name_);
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) ThrowErrno(errno, "lock", name_);
+  }
+}
+
+void RecordFile::Sync() {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "flush", name_);
+  // EINVAL: a pipe or device, which has nothing to flush.
+  if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, "flush", name_);
+}
+
+void RecordFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  // After EINTR the descriptor is gone on Linux; only a real failure is reported.
+  if (::close(fd) != 0 && errno != EINTR) ThrowErrno(errno, "close", name_);
+}
+
+bool FileExists(const std::string& dosName) {
+  struct stat st;
+  return ::stat(HostPath(dosName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void DeleteFile(const std::string& dosName) {
+  const std::string path = HostPath(dosName);
+  if (::unlink(path.c_str()) != 0) throw DosError(DosCodeForPath(errno, path), "delete", dosName);
+}
+
+void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
+  const std::string from = HostPath(fromDosName);
+  if (::rename(from.c_str(), HostPath(toDosName).c_str()) != 0) {
+    throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
+  }
+}
+
+}  // namespace vext

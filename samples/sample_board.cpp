@@ -1,0 +1,449 @@
+// vext-sample-board: writes a small Renegade board for trying Vextril out.
+//
+//   vext-sample-board DIR [--users N]
+//
+// DIR/RG holds RENEGADE.DAT, DIR/RG/DATA the users, their index and the prompt
+// strings, DIR/RG/MISC the answer files, DIR/ADDON the add-on's files. The host
+// files name their directories as drive C:, so run the tool with VEXT_DRIVE_C=DIR
+// and DIR/ADDON as the current directory. --users N fills the board up to N users
+// with generated callers (for the benchmark) and prints the handle of the last one.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/index_record.h"
+#include "core/level_record.h"
+#include "core/mci_record.h"
+#include "core/prompt_strings.h"
+#include "core/setup_record.h"
+#include "core/strings.h"
+#include "core/system_record.h"
+#include "core/user_record.h"
+#include "samples/sample_screen.h"
+
+namespace {
+
+using namespace vext;
+namespace fs = std::filesystem;
+
+// ---- Writing ----
+
+template <typename Record>
+bool WriteRecords(const fs::path& path, const std::vector<Record>& records) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = true;
+  for (const Record& r : records) ok = ok && std::fwrite(r.data(), Record::kSize, 1, f) == 1;
+  return std::fclose(f) == 0 && ok;
+}
+
+template <typename Record>
+bool WriteRecord(const fs::path& path, const Record& record) {
+  return WriteRecords(path, std::vector<Record>{record});
+}
+
+// ---- The host's system record ----
+
+SystemRecord MakeSystemRecord(int userCount) {
+  SystemRecord s;
+  s.Set(SystemRecord::DataDirectory, "C:\\RG\\DATA\\");
+  s.Set(SystemRecord::MiscDirectory, "C:\\RG\\MISC\\");
+  s.Set(SystemRecord::MenuDirectory, "C:\\RG\\MENU\\");
+  s.Set(SystemRecord::LogsDirectory, "C:\\RG\\LOGS\\");
+  s.Set(SystemRecord::MsgsDirectory, "C:\\RG\\MSGS\\");
+  s.Set(SystemRecord::NodeDirectory, "C:\\RG\\NODE\\");
+  s.Set(SystemRecord::TempDirectory, "C:\\RG\\TEMP\\");
+  s.Set(SystemRecord::ProtocolsDirectory, "C:\\RG\\PROT\\");
+  s.Set(SystemRecord::ArchivesDirectory, "C:\\RG\\ARCS\\");
+  s.Set(SystemRecord::MultinodeDirectory, "C:\\RG\\MULTI\\");
+  s.Set(SystemRecord::FileAttachDirectory, "C:\\RG\\FILEATT\\");
+  s.Set(SystemRecord::BbsName, "The Amber Lantern BBS");
+  s.Set(SystemRecord::BbsPhoneNumber, "503-555-0199");
+  s.Set(SystemRecord::SysOpsName, "Darren Kole");
+
+  s.Set(SystemRecord::SysOpChatBeginTime, 1080);
+  s.Set(SystemRecord::SysOpChatEndTime, 1380);
+  s.Set(SystemRecord::NormalDLHoursBegin, 0);
+  s.Set(SystemRecord::NormalDLHoursEnd, 1439);
+  s.Set(SystemRecord::MinBaudHoursBegin, 0);
+  s.Set(SystemRecord::MinBaudHoursEnd, 1439);
+  s.Set(SystemRecord::MinBaudDLHoursBegin, 0);
+  s.Set(SystemRecord::MinBaudDLHoursEnd, 1439);
+  s.Set(SystemRecord::MinBaudRateToLogon, 2400);
+  s.Set(SystemRecord::MinBaudRateToDL, 9600);
+
+  s.Set(SystemRecord::NewuserPasswordAcs, "");
+  s.Set(SystemRecord::MinimumBaudOverrideAcs, "s50");
+  s.Set(SystemRecord::QwkNetworkReplyAcs, "s100");
+  s.Set(SystemRecord::SysOpAcs, "s255");
+  s.Set(SystemRecord::CoSysOpAcs, "s250");
+  s.Set(SystemRecord::MessageSysOpAcs, "s240");
+  s.Set(SystemRecord::FileSysOpAcs, "s240");
+  s.Set(SystemRecord::SysOpPWAtLogonAcs, "s250");
+  s.Set(SystemRecord::SeePWsRemotelyAcs, "s255");
+  s.Set(SystemRecord::PostPublicMsgAcs, "s20");
+  s.Set(SystemRecord::SendEMailAcs, "s20");
+  s.Set(SystemRecord::SeePostedAnonAcs, "s240");
+  s.Set(SystemRecord::SeeAnonEMailAcs, "s240");
+  s.Set(SystemRecord::MakeAnonPostsAcs, "s100");
+  s.Set(SystemRecord::SendAnonEMailAcs, "s100");
+  s.Set(SystemRecord::SeeUnvalidatedFilesAcs, "s200");
+  s.Set(SystemRecord::DLUnvalidatedFilesAcs, "s200");
+  s.Set(SystemRecord::NoULDLRatioAcs, "s150");
+  s.Set(SystemRecord::NoPostCallRatioAcs, "s150");
+  s.Set(SystemRecord::NoFileCreditsCheckAcs, "s150");
+  s.Set(SystemRecord::UploadsRequireValAcs, "s20");
+  s.Set(SystemRecord::MciCodesWhileTeleconAcs, "s50");
+  s.Set(SystemRecord::OverrideChatHoursAcs, "s200");
+  s.Set(SystemRecord::UserStartMenuAcs, "s255");
+  s.Set(SystemRecord::BulletinsFilenameAcs, "BULLETIN");
+  s.Set(SystemRecord::LastSystemDateAcs, "03/14/96");
+  s.Set(SystemRecord::NetmailAccessAcs, "s100");
+  s.Set(SystemRecord::InvisibleModeAcs, "s250");
+  s.Set(SystemRecord::AttachFilesToMsgsAcs, "s100");
+  s.Set(SystemRecord::ChangeVoteAcs, "s30");
+
+  s.Set(SystemRecord::MaxEmailPerCall, 10);
+  s.Set(SystemRecord::MaxFeedbackPerCall, 3);
+  s.Set(SystemRecord::MaxPostsPerCall, 20);
+  s.Set(SystemRecord::MaxSysopPagesPerCall, 2);
+  s.Set(SystemRecord::MaxMailWaiting, 50);
+  s.Set(SystemRecord::MaxMailCoSysOp, 200);
+  s.Set(SystemRecord::LogonPWTriesAllowed, 3);
+  s.Set(SystemRecord::SysOpColorInChatMode, 11);
+  s.Set(SystemRecord::UserColorInChatMode, 14);
+  s.Set(SystemRecord::MinDriveSpacePosts, 500);
+  s.Set(SystemRecord::MinDriveSpaceUL, 2000);
+  s.Set(SystemRecord::DaysToKeepSysopLog, 14);
+  s.Set(SystemRecord::MinBeforeEventWarning, 5);
+  s.Set(SystemRecord::MinBeforeBlankingWfc, 3);
+  s.Set(SystemRecord::FileCreditCompenRatio, 2);
+  s.Set(SystemRecord::FileCreditBaseSize, 10);
+  s.Set(SystemRecord::PercentTimeToRefund, 50);
+  s.Set(SystemRecord::SysOpFileBaseNumber, 1);
+  s.Set(SystemRecord::MaxKAllowedInTemp, 4096);
+  s.Set(SystemRecord::MinKToAllowResume, 100);
+  s.Set(SystemRecord::CreditsPerMinuteCost, 1);
+  s.Set(SystemRecord::CreditsPerPostCost, 2);
+  s.Set(SystemRecord::CreditsPerEmailSent, 1);
+  s.Set(SystemRecord::LogonFreeTime, 5);
+  s.Set(SystemRecord::SystemCallerNumber, 48213);
+  s.Set(SystemRecord::NumberOfUsers, static_cast<std::int16_t>(userCount));
+  s.Set(SystemRecord::ChangePasswordDays, 90);
+  s.Set(SystemRecord::PercentOfFilePointsBack, 10);
+  s.Set(SystemRecord::CheckBirthAtXLogons, 25);
+  s.Set(SystemRecord::DaysOnline, 1512);
+  s.Set(SystemRecord::TotalCalls, 48213);
+  s.Set(SystemRecord::TotalUsageInMinutes, 1204551);
+  s.Set(SystemRecord::TotalNumberOfPosts, 17240);
+  s.Set(SystemRecord::TotalNumberOfDLs, 30915);
+  s.Set(SystemRecord::TotalNumberOfULs, 4120);
+
+  constexpr std::string_view kProfileNames[26] = {
+      "Guest",          "New User",       "Validated",      "Regular",       "Contributor",
+      "Uploader",       "Writer",         "Gamer",          "Artist",        "Musician",
+      "Programmer",     "Net Reader",     "Net Writer",     "Patron",        "Donor",
+      "Silver Donor",   "Gold Donor",     "Moderator",      "File Keeper",   "Message Keeper",
+      "Co-Sysop Aide",  "Co-Sysop",       "Remote Sysop",   "Sysop Friend",  "Sysop Family",
+      "Sysop"};
+  for (int k = 0; k < 26; ++k) {
+    ValidationProfile p = s.Profile(k);
+    const char letter = static_cast<char>('A' + k);
+    p.Set(ValidationProfile::Description, std::string(kProfileNames[k]));
+    p.Set(ValidationProfile::NewSL, static_cast<std::uint8_t>(10 + 9 * k));
+    p.Set(ValidationProfile::NewDSL, static_cast<std::uint8_t>(5 + 9 * k));
+    for (int f = 0; f <= k; f += 5) p.Put(ValidationProfile::NewArFlags, 'A' + f, true);
+    p.Put(ValidationProfile::NewArFlags, letter, true);
+    p.Put(ValidationProfile::NewUserFlags, k % 24, true);
+    p.Set(ValidationProfile::CreditBonus, static_cast<std::int16_t>(25 * (k + 1)));
+    p.Set(ValidationProfile::NewCredits, 100 * (k + 1));
+    p.Set(ValidationProfile::ExpirationDate, static_cast<std::uint16_t>(30 * (k + 1)));
+    p.Set(ValidationProfile::LevelToExpireTo, static_cast<std::uint8_t>(k == 0 ? 'A' : letter - 1));
+    p.Set(ValidationProfile::AddArFlags, k % 2 == 0);
+    p.Set(ValidationProfile::AddUserFlags, k % 3 == 0);
+    p.Set(ValidationProfile::UserStartMenu, std::string("MAIN") + letter);
+    s.SetProfile(k, p);
+  }
+
+  constexpr std::string_view kMacros[10] = {
+      "Welcome aboard! Read the bulletins before you post.",
+      "The file areas close for maintenance on Sundays at 3am.",
+      "Please keep the message bases clean.",
+      "Upload two files and your ratio is reset.",
+      "Chat hours are 6pm to 11pm, Pacific time.",
+      "Need help? Leave feedback to the sysop.",
+      "Our FidoNet address is 1:105/42.",
+      "Donations keep the lantern lit. Thank you!",
+      "Door games reset on the first of each month.",
+      "Goodbye, and call again soon!"};
+  for (int n = 1; n <= 10; ++n) s.Set(SystemRecord::SysopMacro(n), kMacros[n - 1]);
+  return s;
+}
+
+// ---- Prompt strings ----
+
+PromptStrings MakePromptStrings() {
+  constexpr std::string_view kPrompts[] = {
+      "[Anonymous]",                         // 74
+      "Welcome to the Amber Lantern!",       // 75
+      "Home of the Vextril add-on.",         // 76
+      "Enter your handle or user number: ",  // 77
+      "*",                                   // 78
+      "Your password: ",                     // 79
+      "Your phone number: ",                 // 80
+      "Chat mode engaged.",                  // 81
+      "Chat mode ended.",                    // 82
+      "The sysop is working on your account...",  // 83
+      "(Pause) ",                            // 84
+      "Enter your message now.",             // 85
+      "Type /S to save, /A to abort.",       // 86
+      "Scanning for new messages...",        // 87
+      "New message scan complete.",          // 88
+      "Read, Skip, Quit? ",                  // 89
+      "Auto-Message",                        // 90
+      "-",                                   // 91
+      "The sysop is shelling to DOS...",     // 92
+      "Thank you for waiting.",              // 93
+      "Paging the sysop, please wait...",    // 94
+      ">>><*><<<",                           // 95
+      "Enter your user name: ",              // 96
+      "Name NOT found in the user list.",    // 97
+      "Bulletins waiting for you:",          // 98
+      "Protocol (?=List) : ",                // 99
+      "Listing files - P to pause",          // 100
+      "Search for new files - ",             // 101
+      "Search directories for file mask ",   // 102
+      "Search for a description...",         // 103
+      "Enter the text to search for: ",      // 104
+      "Download - ",                         // 105
+      "Upload - ",                           // 106
+      "View interior files - ",              // 107
+      "Insufficient credits.",               // 108
+      "Your UL/DL ratio is unbalanced.",     // 109
+      "Logon incorrect.",                    // 110
+      "[Enter]=All files",                   // 111
+      "File mask: ",                         // 112
+      "File added to the batch queue.",      // 113
+      "Batch download flag - ",              // 114
+      "Begin reading at message... : ",      // 115
+      "Begin scanning at message...: ",      // 116
+      "Press Enter for the default.",        // 117
+      ")[ Newscan All ](",                   // 118
+      ")[ Newscan Done ](",                  // 119
+      "Give a reason to chat: ",             // 120
+      "In a message to @T, @F wrote:",       // 121
+      "-----",                               // 122
+      "What computer do you use?",           // 123
+      "How did you hear of us?",             // 124
+      "Favourite door game?",                // 125
+      "Computer",                            // 126
+      "Referral",                            // 127
+      "Door Game",                           // 128
+      "Your session has ended. Call again!", // 129
+  };
+  PromptStrings p;
+  for (int item = 74; item <= 129; ++item) {
+    std::string_view text = kPrompts[item - 74];
+    if (PromptStrings::IsPromptChar(item))
+      p.bytes[PromptStrings::PromptOffset(item)] = static_cast<std::uint8_t>(text[0]);
+    else
+      p.Set(PromptStrings::PromptText(item), text);
+  }
+  return p;
+}
+
+// ---- Users ----
+
+struct SampleUser {
+  std::string_view handle, realName, city, phone, birthdate, note;
+  char gender;
+  std::uint8_t sl;
+  std::int32_t credit;
+};
+
+constexpr SampleUser kSampleUsers[] = {
+    {"Sysop", "Darren Kole", "Portland, OR", "503-555-0101", "04/12/66", "The boss", 'M', 255, 5000},
+    {"Night Owl", "Mary Jones", "Salem, OR", "503-555-0142", "11/02/74", "Chat regular", 'F', 50, 120},
+    {"Zephyr", "Tom Baker", "Eugene, OR", "541-555-0177", "07/30/79", "Door games", 'M', 30, 25},
+    {"Acid Rain", "Lisa Chen", "Seattle, WA", "206-555-0123", "02/14/81", "ANSI artist", 'F', 80, 900},
+    {"Moondog", "Peter Hall", "Tacoma, WA", "253-555-0190", "09/09/70", "", 'M', 20, 0},
+    {"Blue Thunder", "Sam Ortiz", "Boise, ID", "208-555-0115", "12/25/77", "Uploader", 'M', 60, 340},
+};
+
+UserRecord MakeUser(const SampleUser& u, int number) {
+  UserRecord r;
+  r.Set(UserRecord::Handle, u.handle);
+  r.Set(UserRecord::RealName, u.realName);
+  r.Set(UserRecord::Phone, u.phone);
+  r.Set(UserRecord::Birthdate, u.birthdate);
+  r.Set(UserRecord::FirstOnDate, "01/15/94");
+  r.Set(UserRecord::LastOnDate, "03/13/96");
+  r.Set(UserRecord::StreetAddress, IntToStr(100 + 7 * number) + " Lantern Way");
+  r.Set(UserRecord::CityState, u.city);
+  r.Set(UserRecord::Zipcode, IntToStr(97000 + number));
+  r.Set(UserRecord::UserDefinedString1, "Amiga 1200");
+  r.Set(UserRecord::UserDefinedString2, "A friend");
+  r.Set(UserRecord::UserDefinedString3, "Legend of the Red Dragon");
+  r.Set(UserRecord::SysOpNote, u.note);
+  r.Set(UserRecord::StartMenu, "MAIN");
+  r.Put(UserRecord::ArFlags, 'A', true);
+  if (u.sl >= 50) r.Put(UserRecord::ArFlags, 'B', true);
+  r.Set(UserRecord::Gender, static_cast<std::uint8_t>(u.gender));
+  r.Set(UserRecord::TotalTimeOn, 600 + 37 * number);
+  r.Set(UserRecord::UploadsInK, 2048 + 311 * number);
+  r.Set(UserRecord::DownloadsInK, 8192 + 523 * number);
+  r.Set(UserRecord::MinutesLeftToday, 60);
+  r.Set(UserRecord::ForwardMailTo, -1);
+  r.Set(UserRecord::NumberOfUploads, static_cast<std::uint16_t>(12 + number));
+  r.Set(UserRecord::NumberOfDownloads, static_cast<std::uint16_t>(40 + 3 * number));
+  r.Set(UserRecord::TimesOn, static_cast<std::uint16_t>(25 + 5 * number));
+  r.Set(UserRecord::MessagePosts, static_cast<std::uint16_t>(10 + 2 * number));
+  r.Set(UserRecord::EmailSent, static_cast<std::uint16_t>(4 + number));
+  r.Set(UserRecord::FeedbackSent, 1);
+  r.Set(UserRecord::MailWaiting, static_cast<std::uint8_t>(number % 4));
+  r.Set(UserRecord::TimesOnToday, 1);
+  r.Set(UserRecord::LastMessageBase, 1);
+  r.Set(UserRecord::LastFileBase, 1);
+  r.Set(UserRecord::SecurityLevel, u.sl);
+  r.Set(UserRecord::DLSecurityLevel, u.sl);
+  r.Set(UserRecord::LastConferenceIn, '@');
+  r.Set(UserRecord::AmountOfCredit, u.credit);
+  r.Set(UserRecord::AmountOfDebit, 0);
+  r.Set(UserRecord::LevelToExpireTo, 'A');
+  return r;
+}
+
+// Callers for a large board: names from syllables, made unique by their number, in
+// an order that keeps the index tree shallow as a real board's sign-ups do.
+class NameMaker {
+ public:
+  std::string Next(int number) {
+    static constexpr std::string_view kSyllables[] = {
+        "ka", "vor", "zen", "mi", "tal", "ro", "shi", "dex", "lu", "gar", "phi", "nox",
+        "bel", "ur", "qua", "sy", "tor", "an", "vel", "cor", "di", "mor", "ix", "fen"};
+    std::string name;
+    for (int i = 0; i < 3; ++i) name += kSyllables[Random() % std::size(kSyllables)];
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name + " " + IntToStr(number);
+  }
+
+ private:
+  std::uint32_t Random() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_ >> 8;
+  }
+  std::uint32_t state_ = 20240601u;
+};
+
+void InsertIndexName(std::vector<UserIndexRecord>& index, const std::string& name,
+                     std::int16_t userNum) {
+  UserIndexRecord entry;
+  entry.Set(UserIndexRecord::IdxName, name);
+  entry.Set(UserIndexRecord::IdxUserNum, userNum);
+  entry.Set(UserIndexRecord::IdxLeft, -1);
+  entry.Set(UserIndexRecord::IdxRight, -1);
+  auto position = static_cast<std::int16_t>(index.size());
+  if (!index.empty()) {
+    std::size_t at = 0;
+    for (;;) {
+      UserIndexRecord& node = index[at];
+      bool lower = CompareIndexNames(name, node.Get(UserIndexRecord::IdxName)) < 0;
+      Int16Field link = lower ? UserIndexRecord::IdxLeft : UserIndexRecord::IdxRight;
+      std::int16_t next = node.Get(link);
+      if (next < 0) {
+        node.Set(link, position);
+        break;
+      }
+      at = static_cast<std::size_t>(next);
+    }
+  }
+  index.push_back(entry);
+}
+
+MciRecord Mci(std::string_view letters, std::int16_t item) {
+  MciRecord m;
+  m.Set(MciRecord::Letters, letters);
+  m.Set(MciRecord::ItemNumber, item);
+  return m;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: vext-sample-board DIR [--users N]   (N from 6 to 32767)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 4) return Usage();
+  const fs::path root = argv[1];
+  int userCount = static_cast<int>(std::size(kSampleUsers));
+  bool generated = false;
+  if (argc == 4) {
+    if (std::string_view(argv[2]) != "--users") return Usage();
+    char* end = nullptr;
+    long n = std::strtol(argv[3], &end, 10);
+    if (*end != '\0' || n < userCount || n > 32767) return Usage();
+    userCount = static_cast<int>(n);
+    generated = true;
+  }
+
+  std::error_code error;
+  for (const char* dir : {"ADDON", "RG/DATA", "RG/MISC"}) fs::create_directories(root / dir, error);
+  if (error) {
+    std::fprintf(stderr, "vext-sample-board: cannot create %s: %s\n", root.c_str(),
+                 error.message().c_str());
+    return 1;
+  }
+
+  std::vector<UserRecord> users;
+  std::vector<UserIndexRecord> index;
+  auto addUser = [&](const UserRecord& user) {
+    auto number = static_cast<std::int16_t>(users.size());
+    users.push_back(user);
+    InsertIndexName(index, UpperCase(user.Get(UserRecord::Handle)), number);
+    InsertIndexName(index, UpperCase(user.Get(UserRecord::RealName)), number);
+  };
+  for (const SampleUser& u : kSampleUsers) addUser(MakeUser(u, static_cast<int>(users.size())));
+
+  NameMaker names;
+  constexpr std::string_view kFirst[] = {"Alex", "Jamie", "Chris", "Pat", "Robin", "Kim", "Lee", "Dana"};
+  constexpr std::string_view kLast[] = {"Smith", "Nguyen", "Garcia", "Brown", "Walsh", "Ito", "Kaur", "Novak"};
+  std::string lastHandle;
+  while (static_cast<int>(users.size()) < userCount) {
+    int number = static_cast<int>(users.size());
+    std::string handle = names.Next(number);
+    std::string real = std::string(kFirst[number % 8]) + " " + std::string(kLast[(number / 8) % 8]) +
+                       " " + IntToStr(number);
+    SampleUser u{handle, real, "Springfield, OR", "541-555-0100", "01/01/80", "", 'M', 20, number % 500};
+    addUser(MakeUser(u, number));
+    lastHandle = handle;
+  }
+
+  SetupRecord setup = DefaultSetupRecord();
+  setup.Set(SetupRecord::BbsMainDir, "C:\\RG\\");
+  // A few codes, sorted by their letters as the editor keeps them.
+  std::vector<MciRecord> mcis = {Mci("BN", 513), Mci("CR", 24), Mci("DB", 25), Mci("HN", 1),
+                                 Mci("RN", 2),   Mci("SL", 44), Mci("SN", 515)};
+  if (!AddSampleScreen(root, mcis)) return 1;
+  setup.Set(SetupRecord::MciCount, static_cast<std::int16_t>(mcis.size()));
+
+  bool ok = WriteRecord(root / "RG/RENEGADE.DAT", MakeSystemRecord(userCount)) &&
+            WriteRecord(root / "RG/DATA/STRING.DAT", MakePromptStrings()) &&
+            WriteRecords(root / "RG/DATA/USERS.DAT", users) &&
+            WriteRecords(root / "RG/DATA/USERS.IDX", index) &&
+            WriteRecords(root / "RG/DATA/SHORTMSG.DAT", std::vector<ShortMessageRecord>{}) &&
+            WriteRecord(root / "ADDON/VEXTDATA.DAT", setup) &&
+            WriteRecords(root / "ADDON/VEXTMCI.DAT", mcis) &&
+            WriteRecords(root / "ADDON/VEXTLEVS.DAT", std::vector<LevelRecord>{});
+  if (!ok) {
+    std::fprintf(stderr, "vext-sample-board: cannot write the board in %s\n", root.c_str());
+    return 1;
+  }
+  if (generated && !lastHandle.empty()) std::printf("%s\n", lastHandle.c_str());
+  return 0;
+}

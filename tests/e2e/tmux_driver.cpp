@@ -1,0 +1,127 @@
+#include "tests/e2e/tmux_driver.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace vext::test {
+namespace {
+
+// Runs a shell command line; its standard output, and its exit status in *status.
+std::string RunCommand(const std::string& line, int* status) {
+  std::FILE* pipe = ::popen(line.c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run: " + line);
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  int rc = ::pclose(pipe);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+
+}  // namespace
+
+std::string ShellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+bool TmuxSession::Available() {
+  int status = -1;
+  RunCommand("tmux -V >/dev/null 2>&1", &status);
+  return status == 0;
+}
+
+TmuxSession::TmuxSession(const std::string& shellCommand, const std::string& dir,
+                         const EnvVars& env, int cols, int rows) {
+  static std::atomic<int> counter{0};
+  socket_ = "vext-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  // The options must hold before the command can end, so they come from a file.
+  configFile_ = "/tmp/" + socket_ + ".conf";
+  {
+    std::ofstream conf(configFile_);
+    conf << "set -g remain-on-exit on\n"
+            "set -g default-terminal tmux-256color\n"
+            "set -g status off\n"
+            "set -g window-size manual\n"
+            "set -g escape-time 0\n";
+  }
+  std::string args = "new-session -d -s main -x " + std::to_string(cols) + " -y " +
+                     std::to_string(rows) + " -c " + ShellQuote(dir);
+  // The variables go through env(1): tmux's own -e does not reach PATH.
+  std::string command = "exec /usr/bin/env";
+  for (const auto& [name, value] : env) command += " " + ShellQuote(name + "=" + value);
+  command += " /bin/sh -c " + ShellQuote(shellCommand);
+  args += " " + ShellQuote(command);
+  int status = -1;
+  Tmux(args, &status);
+  if (status != 0) throw std::runtime_error("tmux new-session failed");
+}
+
+TmuxSession::~TmuxSession() {
+  Tmux("kill-server");
+  std::remove(configFile_.c_str());
+}
+
+std::string TmuxSession::Tmux(const std::string& args, int* status) {
+  return RunCommand("tmux -L " + socket_ + " -f " + ShellQuote(configFile_) + " " + args +
+                        " 2>/dev/null",
+                    status);
+}
+
+void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  // One key per call, so the program sees each as a key of its own (Esc then a
+  // letter sent together would read as Alt+letter).
+  for (const auto& key : keys) {
+    Tmux("send-keys -t main " + ShellQuote(key));
+    Pause();
+  }
+}
+
+void TmuxSession::SendText(const std::string& text) {
+  Tmux("send-keys -t main -l " + ShellQuote(text));
+  Pause();
+}
+
+void TmuxSession::Resize(int cols, int rows) {
+  Tmux("resize-window -t main -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+  Pause();
+}
+
+std::string TmuxSession::Capture() { return Tmux("capture-pane -p -t main"); }
+
+bool TmuxSession::WaitFor(const std::string& text, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    if (Capture().find(text) != std::string::npos) return true;
+    Pause();
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+std::optional<int> TmuxSession::WaitForExit(int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    std::string state = Tmux("display-message -p -t main '#{pane_dead} #{pane_dead_status}'");
+    if (state.rfind("1 ", 0) == 0) return std::stoi(state.substr(2));
+    Pause();
+  } while (std::chrono::steady_clock::now() < end);
+  return std::nullopt;
+}
+
+}  // namespace vext::test

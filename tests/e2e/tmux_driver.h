@@ -1,0 +1,55 @@
+// A program in a real terminal: a detached tmux session of its own server (a unique
+// socket, so tests run in parallel), driven by send-keys and read by capture-pane.
+//
+//   TmuxSession term(ShellQuote(VEXT_BINARY_DIR "/vextcfg"), boardDir, {{"PATH", "/bin"}});
+//   ASSERT_TRUE(term.WaitFor("BBS Information"));
+//   term.SendKeys({"Enter"});
+//   std::optional<int> code = term.WaitForExit();
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vext::test {
+
+using EnvVars = std::vector<std::pair<std::string, std::string>>;
+
+// Wraps text in single quotes for sh.
+std::string ShellQuote(const std::string& text);
+
+class TmuxSession {
+ public:
+  // True when tmux can be run.
+  static bool Available();
+
+  // Runs shellCommand (through sh) in directory dir with env added to the
+  // environment, in a window of cols x rows. The pane stays after the command ends,
+  // so its last screen and exit code can be read.
+  TmuxSession(const std::string& shellCommand, const std::string& dir, const EnvVars& env = {},
+              int cols = 80, int rows = 25);
+  ~TmuxSession();  // kills the server
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Key names as tmux knows them: "Enter", "Escape", "Left", "F1", "BSpace", "C-a".
+  void SendKeys(const std::vector<std::string>& keys);
+  // Characters typed literally.
+  void SendText(const std::string& text);
+  void Resize(int cols, int rows);
+
+  // The visible pane as UTF-8 text, rows joined by '\n'.
+  std::string Capture();
+  // Polls the pane until it shows text; false after timeoutMs.
+  bool WaitFor(const std::string& text, int timeoutMs = 5000);
+  // Waits for the command to end; its exit code, or nullopt after timeoutMs.
+  std::optional<int> WaitForExit(int timeoutMs = 5000);
+
+ private:
+  std::string Tmux(const std::string& args, int* status = nullptr);
+  std::string socket_;
+  std::string configFile_;
+};
+
+}  // namespace vext::test

@@ -1,0 +1,125 @@
+// The built vextril binary, run as the BBS runs it: argv from a POSIX shell, the
+// add-on directory as current directory, drive C: mapped with VEXT_DRIVE_C.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/board.h"
+
+namespace vext {
+namespace {
+
+using test::Board;
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+// Runs program with args in dir, VEXT_DRIVE_C set to drive; stdout is a pipe.
+Result Exec(const std::string& program, const std::vector<std::string>& args,
+            const std::string& dir, const std::string& drive) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("VEXT_DRIVE_C", drive.c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  Result r;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) r.out.append(buffer, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const std::string kVextril = VEXT_BINARY_DIR "/vextril";
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(VextrilBinary, NoWordsShowsTheGeneralPageAndReadsNoFile) {
+  test::TempDir dir;
+  Result r = Exec(kVextril, {}, dir.path(), dir.path());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Contains(r.out, "Vextril for Renegade"));
+  EXPECT_TRUE(Contains(r.out, "Version 0.5\u03b1"));
+  EXPECT_TRUE(Contains(r.out, "\nVextril command line:\n"));
+  // The page ends without a line break.
+  EXPECT_TRUE(r.out.ends_with("NONVERBOSE ")) << r.out;
+  EXPECT_FALSE(test::PathExists(dir.path() + "/VEXTDATA.DAT"));
+}
+
+TEST(VextrilBinary, EmptyDirectoryCreatesTheSetupAndEndsWithError4) {
+  test::TempDir dir;
+  Result r = Exec(kVextril, {"[Sysop]", "R", "5"}, dir.path(), dir.path());
+  EXPECT_EQ(r.code, 4);
+  EXPECT_TRUE(r.out.ends_with("\nRENEGADE.DAT not found...\n")) << r.out;
+  EXPECT_EQ(test::ReadFileBytes(dir.path() + "/VEXTDATA.DAT").size(), 349u);
+}
+
+TEST(VextrilBinary, CreditsAUserNamedByTwoWords) {
+  Board board;
+  board.AddUser("Sysop", "John Smith", [](UserRecord& u) { u.Set(UserRecord::AmountOfCredit, 25); });
+  board.Write();
+  // The shell hands over "[john smith]" as one argument.
+  Result r = Exec(kVextril, {"[john smith]", "R", "100"}, board.AddonDir(), board.Root());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.out.ends_with("\nCrediting JOHN SMITH100 credits...\n")) << r.out;
+  EXPECT_EQ(board.ReadUser(0).Get(UserRecord::AmountOfCredit), 125);
+}
+
+TEST(VextrilBinary, QuotesReachTheToolAsTheShellGroupedThem) {
+  Board board;
+  board.AddUser("Sysop", "John Smith");
+  board.Write();
+  Result r = Exec(kVextril, {"[Sysop]", "M", "Hi there", "\"90210\"", "plain"}, board.AddonDir(),
+                  board.Root());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Contains(r.out, "\n MsgStr[1] : Hi there\n MsgStr[2] : 90210\n MsgStr[3] : plain\n"))
+      << r.out;
+}
+
+TEST(VextrilBinary, ControlBytesOfAHandleAreShownAsGlyphs) {
+  Board board;
+  board.AddUser("Evil\x1b[2J\x07", "Plain Name");
+  board.Write();
+  Result r = Exec(kVextril, {"[Plain Name]", "M"}, board.AddonDir(), board.Root());
+  EXPECT_EQ(r.code, 0);
+  for (char c : r.out) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
+  EXPECT_TRUE(Contains(r.out, " UserName  : Evil\u2190[2J\u2022\n")) << r.out;
+}
+
+TEST(VextrilBinary, SampleBoardTakesACreditQuietly) {
+  test::TempDir dir;
+  const std::string board = dir.path() + "/board";
+  ASSERT_EQ(Exec(VEXT_BINARY_DIR "/vext-sample-board", {board}, dir.path(), "").code, 0);
+  Result r = Exec(kVextril, {"[Zephyr]", "B", "5", "NONVERBOSE"}, board + "/ADDON", board);
+  EXPECT_EQ(r.code, 0) << r.out;
+  // Only the banner and its empty row.
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 11) << r.out;
+}
+
+}  // namespace
+}  // namespace vext

@@ -1,0 +1,209 @@
+#include "editor/setup_loading.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/level_record.h"
+#include "platform/directory.h"
+#include "platform/dos_error.h"
+#include "tests/support/board.h"
+#include "tests/support/screen_probe.h"
+
+namespace vext {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Board;
+using test::Bytes;
+using test::HeadlessScreen;
+
+// Sets an environment variable for the test's lifetime.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string Trimmed(std::string row) {
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+class LoadSetupTest : public ::testing::Test {
+ protected:
+  LoadSetupTest() : hs(ctx.screen) {}
+  std::string Addon(const std::string& name) const { return board.AddonDir() + "/" + name; }
+
+  Board board;
+  EditorContext ctx;
+  HeadlessScreen hs;
+};
+
+TEST_F(LoadSetupTest, ConfiguredDirectoryShowsNothingAndCountsAreTrue) {
+  board.Setup().Set(SetupRecord::MciCount, 77);
+  board.Write();
+  // Stored counts are wrong; the files hold 2 MCI records and a half, 2 levels and a bit.
+  test::WriteFileBytes(Addon("VEXTMCI.DAT"), Bytes(30, 0x41));
+  test::WriteFileBytes(Addon("VEXTLEVS.DAT"), Bytes(2 * 681 + 5, 0));
+  LoadSetup(ctx);
+  EXPECT_EQ(ctx.MciCount(), 2);
+  EXPECT_EQ(ctx.LevelCount(), 2);
+  EXPECT_EQ(ctx.setup.Get(SetupRecord::BbsMainDir), "C:\\RG\\");
+  EXPECT_EQ(test::ScreenDump(hs.video()), std::string(24, '\n'));
+  EXPECT_TRUE(hs.Beeps().empty());
+}
+
+TEST_F(LoadSetupTest, MissingFilesAreCreated) {
+  board.Write();
+  for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"}) fs::remove(Addon(name));
+  // The default C:\RG\ is the board's main directory.
+  LoadSetup(ctx);
+  EXPECT_EQ(fs::file_size(Addon("VextData.DAT")), 349u);
+  EXPECT_EQ(fs::file_size(Addon("VextMCI.DAT")), 0u);
+  ASSERT_EQ(fs::file_size(Addon("VextLevs.DAT")), 681u);
+  LevelRecord expected{};
+  DefaultLevelRecord(expected);
+  Bytes levels = test::ReadFileBytes(Addon("VextLevs.DAT"));
+  EXPECT_EQ(Bytes(expected.bytes.begin(), expected.bytes.end()), levels);
+  EXPECT_EQ(ctx.MciCount(), 0);
+  EXPECT_EQ(ctx.LevelCount(), 1);
+}
+
+TEST_F(LoadSetupTest, ShortSetupFileIsRunTimeError100) {
+  board.Write();
+  test::WriteFileBytes(Addon("VEXTDATA.DAT"), Bytes(100, 0));
+  try {
+    LoadSetup(ctx);
+    FAIL() << "no error";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.code(), 100);
+  }
+}
+
+TEST_F(LoadSetupTest, ShortRenegadeDatIsRunTimeError100) {
+  board.Write();
+  test::WriteFileBytes(board.MainDir() + "/RENEGADE.DAT", Bytes(9000, 0));
+  try {
+    LoadSetup(ctx);
+    FAIL() << "no error";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.code(), 100);
+  }
+}
+
+TEST_F(LoadSetupTest, FoundInCurrentDirectory) {
+  board.Setup().Set(SetupRecord::BbsMainDir, "C:\\NOWHERE\\");
+  board.Write();
+  test::WriteFileBytes(Addon("renegade.dat"), Bytes(9471, 0));
+  ScopedEnv path("PATH", "/nonexistent-vext-dir");
+  hs.keys.Extended(scan::F1);  // the key for "Hit a key": both bytes are read
+  LoadSetup(ctx);
+  EXPECT_TRUE(hs.keys.Empty());
+  const std::string here = CurrentDirectory() + "/";
+  EXPECT_EQ(ctx.setup.Get(SetupRecord::BbsMainDir), here);
+  EXPECT_EQ(Trimmed(hs.Row(1)), "");
+  EXPECT_EQ(Trimmed(hs.Row(2)), "");
+  EXPECT_EQ(Trimmed(hs.Row(3)), "Found BBS main directory to be:  " + here);
+  EXPECT_EQ(Trimmed(hs.Row(4)), "");
+  EXPECT_EQ(Trimmed(hs.Row(5)), "Hit a key...");
+  EXPECT_EQ(hs.Attr(1, 3), 0x07);
+  EXPECT_EQ(hs.Attr(31, 3), 0x08);
+  EXPECT_EQ(hs.Attr(34, 3), 0x0F);
+  EXPECT_EQ(hs.Attr(9, 5), 0x07);
+  EXPECT_EQ(hs.Attr(10, 5), 0x08);
+}
+
+TEST_F(LoadSetupTest, PathSearchReportsInvalidEntriesAndSkipsEmptyAndRoot) {
+  board.Setup().Set(SetupRecord::BbsMainDir, "C:\\NOWHERE\\");
+  board.Write();
+  const std::string start = CurrentDirectory();
+  // An entry that exists but is a file, and one whose name is too long to store.
+  const std::string file = board.Root() + "/plain-file";
+  test::WriteFileBytes(file, Bytes(1, 0));
+  const std::string longDir = board.Root() + "/" + std::string(50, 'x');
+  fs::create_directories(longDir);
+  test::WriteFileBytes(longDir + "/RENEGADE.DAT", Bytes(9471, 0));
+  ScopedEnv path("PATH", "/nonexistent-vext-dir::/:" + file + ":" + longDir + ":" + board.MainDir() +
+                             "/:" + board.DataDir());
+  hs.keys.Type(" ");
+  LoadSetup(ctx);
+  EXPECT_EQ(ctx.setup.Get(SetupRecord::BbsMainDir), board.MainDir() + "/");
+  EXPECT_EQ(CurrentDirectory(), start);
+  EXPECT_EQ(Trimmed(hs.Row(3)), "/nonexistent-vext-dir is an invalid path.");
+  EXPECT_EQ(Trimmed(hs.Row(4)), file + " is an invalid path.");
+  EXPECT_EQ(test::TextAt(hs.video(), 1, 5, static_cast<int>(longDir.size()) + 1), longDir + "/");
+  // The long name's line wraps; the found line follows it.
+  int found = 0;
+  for (int y = 5; y <= 10; ++y)
+    if (hs.Row(y).rfind("Found BBS main directory to be:  ", 0) == 0) found = y;
+  ASSERT_GT(found, 0) << test::ScreenDump(hs.video());
+  EXPECT_EQ(Trimmed(hs.Row(found)), "Found BBS main directory to be:  " + board.MainDir() + "/");
+  EXPECT_EQ(Trimmed(hs.Row(found + 2)), "Hit a key...");
+  for (int y = found + 3; y <= 25; ++y) EXPECT_EQ(Trimmed(hs.Row(y)), "");
+}
+
+TEST_F(LoadSetupTest, NotFoundAnywhereIsRunTimeError2AfterTheKey) {
+  board.Setup().Set(SetupRecord::BbsMainDir, "C:\\NOWHERE\\");
+  board.Write();
+  ScopedEnv path("PATH", board.DataDir());
+  hs.keys.Type("x");
+  try {
+    LoadSetup(ctx);
+    FAIL() << "no error";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.code(), 2);
+  }
+  EXPECT_TRUE(hs.keys.Empty());
+  EXPECT_EQ(Trimmed(hs.Row(4)), "Hit a key...");
+  EXPECT_EQ(fs::file_size(Addon("VEXTLEVS.DAT")), 0u);  // the board's, counted as is
+}
+
+TEST_F(LoadSetupTest, SaveWritesTheRecordKeepingEveryOtherByte) {
+  for (int i = 51; i < 82; ++i) board.Setup().bytes[i] = static_cast<std::uint8_t>(i);
+  for (int i = 86; i < 349; ++i) board.Setup().bytes[i] = static_cast<std::uint8_t>(255 - i % 256);
+  board.Write();
+  test::WriteFileBytes(Addon("VEXTMCI.DAT"), Bytes(14 * 3, 0x41));
+  LoadSetup(ctx);
+  ctx.setup.Set(SetupRecord::BbsMainDir, "D:\\BBS\\");
+  SaveSetup(ctx);
+  Bytes saved = test::ReadFileBytes(Addon("VEXTDATA.DAT"));
+  ASSERT_EQ(saved.size(), 349u);
+  SetupRecord expected = board.Setup();
+  expected.Set(SetupRecord::BbsMainDir, "D:\\BBS\\");
+  expected.Set(SetupRecord::MciCount, 3);
+  expected.Set(SetupRecord::LevelCount, 0);
+  EXPECT_EQ(saved, Bytes(expected.bytes.begin(), expected.bytes.end()));
+}
+
+TEST(ConsoleLineTest, WrapsAndScrolls) {
+  HeadlessScreen hs;
+  hs.video().Clear();
+  hs.video().SetCursor(1, 24);
+  WriteConsoleLine(hs.screen(), "top");
+  WriteConsoleLine(hs.screen(), std::string(81, 'a'));
+  // "top" was on row 24; two scrolls put it on row 22, the long line on 23 and 24.
+  EXPECT_EQ(Trimmed(hs.Row(22)), "top");
+  EXPECT_EQ(hs.Row(23), std::string(80, 'a'));
+  EXPECT_EQ(Trimmed(hs.Row(24)), "a");
+  EXPECT_EQ(hs.video().CursorY(), 25);
+  EXPECT_EQ(hs.video().CursorX(), 1);
+}
+
+}  // namespace
+}  // namespace vext

@@ -1,0 +1,180 @@
+#include "platform/record_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/dos_error.h"
+#include "tests/platform/platform_test_util.h"
+
+namespace vext {
+namespace {
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
+  test::PlatformTempDir dir_;
+};
+
+// The DOS error number a call throws, or 0.
+template <typename F>
+int ThrownCode(F&& f) {
+  try {
+    f();
+  } catch (const DosError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+TEST_F(RecordFileTest, OpenMissing) {
+  EXPECT_EQ(ThrownCode([&] { RecordFile::Open(Path("NONE.DAT"), 4); }), 2);
+  EXPECT_EQ(ThrownCode([&] { RecordFile::Open(Path("nodir/NONE.DAT"), 4); }), 3);
+  int error = 0;
+  EXPECT_FALSE(RecordFile::TryOpen(Path("NONE.DAT"), 4, RecordFile::Access::ReadOnly, &error));
+  EXPECT_EQ(error, 2);
+  // A directory is no file, in either access.
+  EXPECT_FALSE(RecordFile::TryOpen(dir_.path(), 4, RecordFile::Access::ReadOnly, &error));
+  EXPECT_EQ(error, 5);
+  EXPECT_FALSE(RecordFile::TryOpen(dir_.path(), 4, RecordFile::Access::ReadWrite, &error));
+  EXPECT_EQ(error, 5);
+}
+
+TEST_F(RecordFileTest, PartialRecordAndShortRead) {
+  test::WriteFile(Path("TEN.DAT"), "0123456789");
+  RecordFile file = RecordFile::Open(Path("TEN.DAT"), 4, RecordFile::Access::ReadOnly);
+  EXPECT_EQ(file.SizeInBytes(), 10);
+  EXPECT_EQ(file.RecordCount(), 2);
+  char record[4];
+  file.Read(record);
+  file.Read(record);
+  EXPECT_EQ(std::string(record, 4), "4567");
+  EXPECT_EQ(file.Position(), 2);
+  EXPECT_FALSE(file.Eof());  // two bytes of a partial record remain
+  try {
+    file.Read(record);
+    FAIL() << "short read accepted";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.code(), 100);
+    EXPECT_EQ(e.operation(), "read");
+    EXPECT_EQ(e.file(), Path("TEN.DAT"));
+  }
+  file.Seek(3);
+  EXPECT_TRUE(file.Eof());
+  char block[8];
+  file.Seek(2);
+  EXPECT_EQ(file.ReadBlock(block, sizeof block), 2u);
+  EXPECT_EQ(file.ReadBlock(block, sizeof block), 0u);
+}
+
+TEST_F(RecordFileTest, WriteSeekAndCreateTruncates) {
+  RecordFile file = RecordFile::Create(Path("NEW.DAT"), 3);
+  file.Seek(1);  // past the end is allowed
+  file.Write("abc");
+  file.Seek(0);
+  file.Write("xyz");
+  file.Sync();
+  file.Close();
+  file.Close();
+  EXPECT_EQ(test::ReadFile(Path("NEW.DAT")), "xyzabc");
+  RecordFile::Create(Path("NEW.DAT"), 3).Close();
+  EXPECT_EQ(test::ReadFile(Path("NEW.DAT")).size(), 0u);
+}
+
+TEST_F(RecordFileTest, FailuresCarryDosNumbers) {
+  test::WriteFile(Path("A.DAT"), "abcd");
+  RecordFile file = RecordFile::Open(Path("A.DAT"), 2, RecordFile::Access::ReadOnly);
+  EXPECT_EQ(ThrownCode([&] { file.Seek(-1); }), kDosSeekError);
+  EXPECT_EQ(ThrownCode([&] { file.Write("zz"); }), 5);
+  EXPECT_EQ(test::ReadFile(Path("A.DAT")), "abcd");
+  file.Close();
+  char buf[2];
+  EXPECT_EQ(ThrownCode([&] { file.Read(buf); }), 103);
+  EXPECT_EQ(ThrownCode([&] { file.Write(buf); }), 103);
+}
+
+TEST_F(RecordFileTest, ReadOnlyFileRefusesWriteAccess) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  test::WriteFile(Path("RO.DAT"), "x");
+  ::chmod(Path("RO.DAT").c_str(), 0444);
+  EXPECT_EQ(ThrownCode([&] { RecordFile::Open(Path("RO.DAT"), 1); }), 5);
+  EXPECT_TRUE(RecordFile::TryOpen(Path("RO.DAT"), 1, RecordFile::Access::ReadOnly));
+}
+
+TEST_F(RecordFileTest, DeleteRenameExists) {
+  test::WriteFile(Path("FROM.DAT"), "new");
+  test::WriteFile(Path("TO.DAT"), "old");
+  EXPECT_TRUE(FileExists(Path("FROM.DAT")));
+  EXPECT_FALSE(FileExists(dir_.path()));
+  RenameFile(Path("FROM.DAT"), Path("TO.DAT"));
+  EXPECT_FALSE(FileExists(Path("FROM.DAT")));
+  EXPECT_EQ(test::ReadFile(Path("TO.DAT")), "new");
+  EXPECT_EQ(ThrownCode([&] { RenameFile(Path("FROM.DAT"), Path("X.DAT")); }), 2);
+  DeleteFile(Path("TO.DAT"));
+  EXPECT_FALSE(FileExists(Path("TO.DAT")));
+  EXPECT_EQ(ThrownCode([&] { DeleteFile(Path("TO.DAT")); }), 2);
+}
+
+TEST_F(RecordFileTest, LockBlocksAnotherOpenUntilReleased) {
+  test::WriteFile(Path("LOCK.DAT"), "");
+  RecordFile holder = RecordFile::Open(Path("LOCK.DAT"), 1);
+  holder.LockExclusive();
+  std::atomic<bool> acquired{false};
+  std::thread other([&] {
+    RecordFile second = RecordFile::Open(Path("LOCK.DAT"), 1);
+    second.LockExclusive();
+    acquired = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(acquired);
+  holder.Close();
+  other.join();
+  EXPECT_TRUE(acquired);
+}
+
+// Processes that append under the lock (find the end, write there) all land.
+TEST_F(RecordFileTest, LockedAppendsFromManyProcessesAllLand) {
+  const std::string name = Path("SHORTMSG.DAT");
+  test::WriteFile(name, "");
+  constexpr int kProcesses = 6;
+  constexpr int kAppends = 40;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int status = 0;
+      try {
+        for (int i = 0; i < kAppends; ++i) {
+          RecordFile file = RecordFile::Open(name, 8);
+          file.LockExclusive();
+          file.Seek(file.RecordCount());
+          char record[8];
+          std::snprintf(record, sizeof record, "%d:%05d", p, i);
+          file.Write(record);
+          file.Close();
+        }
+      } catch (...) {
+        status = 1;
+      }
+      ::_exit(status);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(test::ReadFile(name).size(), std::size_t{kProcesses * kAppends * 8});
+}
+
+}  // namespace
+}  // namespace vext

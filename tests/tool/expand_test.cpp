@@ -1,0 +1,192 @@
+// One level of expansion by the three-state scan, and the MCI table: read once at the
+// first code, searched by halving between 0 and MciCount, bounded by the whole
+// records of the file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "tests/support/board.h"
+#include "tool/expand.h"
+#include "tool/fatal_error.h"
+#include "tool/run_context.h"
+
+namespace vext::test {
+namespace {
+
+MciRecord Mci(const std::string& letters, int item, const std::string& baseName = "") {
+  MciRecord rec;
+  rec.Set(MciRecord::Letters, letters);
+  rec.Set(MciRecord::ItemNumber, static_cast<std::int16_t>(item));
+  rec.Set(MciRecord::FileBaseName, baseName);
+  return rec;
+}
+
+Bytes TableBytes(const std::vector<MciRecord>& records) {
+  Bytes out;
+  for (const MciRecord& r : records) out.insert(out.end(), r.bytes.begin(), r.bytes.end());
+  return out;
+}
+
+// A run whose MCI table lies in VEXTMCI.DAT of a temporary current directory.
+class ExpandTest : public ::testing::Test {
+ protected:
+  ExpandTest() : chdir(dir.path()) {
+    ctx.Verbose = false;
+    ctx.user.Set(UserRecord::TimesOn, std::uint16_t{17});
+    ctx.user.Set(UserRecord::Handle, "jOHN smith");
+    ctx.user.Set(UserRecord::UserDefinedString1, "Calls &AB");
+    ctx.MiscDirectory = dir.path() + "/";
+  }
+  void WriteTable(const std::vector<MciRecord>& records, int count, const Bytes& tail = {}) {
+    Bytes bytes = TableBytes(records);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    WriteFileBytes(dir.path() + "/VEXTMCI.DAT", bytes);
+    ctx.setup.Set(SetupRecord::MciCount, static_cast<std::int16_t>(count));
+  }
+  void StandardTable() {
+    WriteTable({Mci("AB", 30), Mci("CD", 9), Mci("NM", 1), Mci("QA", 150, "VOTE"), Mci("ZZ", 0)}, 5);
+  }
+
+  TempDir dir;
+  ScopedChdir chdir;
+  Console console = Console::Capturing();
+  RunContext ctx{console};
+};
+
+TEST_F(ExpandTest, ScanStatesGiveTheirOutput) {
+  StandardTable();
+  struct Case {
+    std::string input;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"Calls: &AB", "Calls: 17"},
+      {"&ab", "17"},
+      {"&aB&Ab", "1717"},
+      {"&xy!", "&XY!"},
+      {"&&AB", "17"},
+      {"&A&AB", "17"},
+      {"a&&&AB", "a17"},
+      {"Rock & roll", "Rock & Roll"},
+      {"Total&", "Total"},
+      {"Total&A", "Total"},
+      {"&ZZ gone", " gone"},
+      {"&CD", "Calls &AB"},  // one level: the code in the text stays
+      {"&nm", "John Smith"},
+      {"", ""},
+      {std::string("&\x01\xFF", 3), std::string("&\x01\xFF", 3)},
+      {std::string("a\0b&\0x", 6), std::string("a\0b&\0X", 6)},
+      {"\x1B[1;33m&AB\x1B[0m", "\x1B[1;33m17\x1B[0m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandString(ctx, c.input), c.expected) << c.input;
+}
+
+TEST_F(ExpandTest, ResultIsCutAt255AndLaterCodesAreStillResolved) {
+  StandardTable();
+  WriteFileText(dir.path() + "/VOTE.ASW", "Yes\r\n");
+  std::string input = std::string(250, 'x') + "&AB&CD&XY&QA";
+  bool fromFile = false;
+  std::string result = ExpandString(ctx, input, fromFile);
+  EXPECT_EQ(result, std::string(250, 'x') + "17Cal");
+  EXPECT_FALSE(PathExists(dir.path() + "/VOTE.ASW"));  // read and deleted past the cut
+  EXPECT_TRUE(fromFile);
+
+  EXPECT_EQ(ExpandString(ctx, std::string(300, 'y')), std::string(255, 'y'));
+}
+
+TEST_F(ExpandTest, VerbosePrintsOneLinePerCall) {
+  StandardTable();
+  ctx.Verbose = true;
+  ExpandString(ctx, "no codes");
+  ExpandString(ctx, "&AB &CD &XY");
+  std::string text;
+  LookupMci(ctx, "AB", text);
+  EXPECT_EQ(console.Text(), " - Processing string\n - Processing string\n");
+}
+
+TEST_F(ExpandTest, LookupGivesNumbersAsDecimalAndUnassignedAsEmpty) {
+  ctx.user.Set(UserRecord::AmountOfCredit, std::int32_t{-15});
+  WriteTable({Mci("CR", 24), Mci("NO", 46), Mci("ZE", 0)}, 3);
+  std::string text = "old";
+  EXPECT_TRUE(LookupMci(ctx, "CR", text));
+  EXPECT_EQ(text, "-15");
+  EXPECT_TRUE(LookupMci(ctx, "NO", text));
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(LookupMci(ctx, "ZE", text));
+  EXPECT_FALSE(LookupMci(ctx, "XX", text));
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(LookupMci(ctx, "CRAZY", text));  // cut to its first two characters
+  EXPECT_EQ(text, "-15");
+}
+
+// The halving between 0 and MciCount, as the file search did it: a count that is too
+// small hides the last codes, one that is too large (or negative) ends the search at
+// once; position MciCount itself is looked at.
+TEST_F(ExpandTest, HalvingIsBoundedByCountAndFile) {
+  const std::vector<MciRecord> five = {Mci("AA", 30), Mci("AB", 30), Mci("AC", 30),
+                                       Mci("AD", 30), Mci("AE", 30)};
+  struct Case {
+    int count;
+    std::string code;
+    bool found;
+  };
+  const std::vector<Case> cases = {
+      {5, "AA", true},    {5, "AE", true},     {5, "AF", false},   {5, "A@", false},
+      {4, "AE", true},    {3, "AD", true},     {3, "AE", false},   {0, "AA", true},
+      {0, "AB", false},   {-1, "AA", false},   {-32768, "AC", false},
+      {6, "AE", false},  {6, "AD", true},    {100, "AA", false},  {32767, "AC", false},
+  };
+  for (const Case& c : cases) {
+    Console out = Console::Capturing();
+    RunContext run{out};
+    WriteTable(five, c.count);
+    run.setup = ctx.setup;
+    std::string text;
+    EXPECT_EQ(LookupMci(run, c.code, text), c.found) << c.count << " " << c.code;
+  }
+}
+
+TEST_F(ExpandTest, PartialRecordAtTheEndIsNoRecord) {
+  MciRecord ac = Mci("AC", 30);
+  WriteTable({Mci("AA", 30), Mci("AB", 30)}, 2, Bytes(ac.bytes.begin(), ac.bytes.begin() + 5));
+  std::string text;
+  EXPECT_TRUE(LookupMci(ctx, "AB", text));
+  EXPECT_FALSE(LookupMci(ctx, "AC", text));
+  EXPECT_EQ(ctx.mciTable->size(), 2u);
+}
+
+TEST_F(ExpandTest, UnsortedOrDuplicatedRecordsGiveTheHalvingsAnswer) {
+  WriteTable({Mci("ZZ", 30), Mci("AA", 30), Mci("AA", 1), Mci("MM", 30)}, 4);
+  std::string text;
+  EXPECT_TRUE(LookupMci(ctx, "AA", text));  // mid 2: the second AA
+  EXPECT_EQ(text, "John Smith");
+  EXPECT_FALSE(LookupMci(ctx, "ZZ", text));
+  EXPECT_TRUE(LookupMci(ctx, "MM", text));
+}
+
+TEST_F(ExpandTest, TableIsReadOnceAtTheFirstCode) {
+  StandardTable();
+  EXPECT_EQ(ExpandString(ctx, "no code"), "no code");
+  EXPECT_FALSE(ctx.mciTable.has_value());
+  EXPECT_EQ(ExpandString(ctx, "&AB"), "17");
+  std::filesystem::remove(dir.path() + "/VEXTMCI.DAT");
+  EXPECT_EQ(ExpandString(ctx, "&AB"), "17");
+}
+
+TEST_F(ExpandTest, MissingTableIsErrorSixAtTheFirstCode) {
+  EXPECT_EQ(ExpandString(ctx, "no complete code &x"), "no complete code ");
+  try {
+    ExpandString(ctx, "&AB");
+    ADD_FAILURE() << "no error";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.code(), kVextMciNotFound);
+    EXPECT_EQ(e.message(), "VEXTMCI.DAT not found...");
+  }
+}
+
+}  // namespace
+}  // namespace vext::test

@@ -1,0 +1,149 @@
+// Command P end to end on a small board: bytes that are no code pass unchanged, codes
+// are expanded to depth two, the scan runs on across the 1000-byte blocks, error 6
+// leaves the blocks before it written.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/board.h"
+
+namespace vext::test {
+namespace {
+
+// AB: TimesOn (17). CD: UserDefinedString1 "Calls &AB". EF: UserDefinedString2 "&CD",
+// whose inner code stays as written. QA: the answer file VOTE.ASW. ZZ: unassigned.
+class ProcessTextTest : public ::testing::Test {
+ protected:
+  ProcessTextTest() {
+    board.AddUser("Sysop", "John Smith", [](UserRecord& u) {
+      u.Set(UserRecord::TimesOn, std::uint16_t{17});
+      u.Set(UserRecord::UserDefinedString1, "Calls &AB");
+      u.Set(UserRecord::UserDefinedString2, "&CD");
+    });
+    board.AddMci("AB", 30).AddMci("CD", 9).AddMci("EF", 10).AddMci("QA", 150, "VOTE");
+    board.AddMci("ZZ", 0);
+    board.Write();
+    in = board.Root() + "/in.ans";
+    out = board.Root() + "/out.ans";
+  }
+  int RunP(bool verbose = false) {
+    std::vector<std::string> words{"[Sysop]", "P", in, out};
+    if (!verbose) words.push_back("NONVERBOSE");
+    return board.Run(words);
+  }
+  std::string Process(const std::string& input) {
+    WriteFileText(in, input);
+    EXPECT_EQ(RunP(), 0) << board.Output();
+    return ReadFileText(out);
+  }
+
+  Board board;
+  std::string in;
+  std::string out;
+};
+
+TEST_F(ProcessTextTest, BytesThatAreNoCodePassUnchanged) {
+  std::string all;
+  for (int round = 0; round < 12; ++round)
+    for (int b = 0; b < 256; ++b)
+      if (b != '&') all.push_back(static_cast<char>(b));
+  all += "\r\n\n\r\x1A\x1B[0m";
+  EXPECT_EQ(Process(all), all);
+  EXPECT_EQ(Process(""), "");
+  EXPECT_TRUE(PathExists(out));
+}
+
+TEST_F(ProcessTextTest, CodesExpandToDepthTwo) {
+  EXPECT_EQ(Process("\x1B[1mCalls: &AB &ab\r\n"), "\x1B[1mCalls: 17 17\r\n");
+  EXPECT_EQ(Process("&CD|&EF|&XY|&xy|&ZZ|end&"), "Calls 17|Calls &AB|&XY|&XY||end");
+}
+
+// Block boundaries at 1000 bytes and at the end of each internal chunk.
+TEST_F(ProcessTextTest, CodeSplitAcrossBlocksIsReplaced) {
+  for (std::size_t ampAt : {998u, 999u, 1000u, 255998u, 255999u, 256000u}) {
+    std::string input = std::string(ampAt, 'x') + "&AB tail";
+    EXPECT_EQ(Process(input), std::string(ampAt, 'x') + "17 tail") << ampAt;
+  }
+}
+
+TEST_F(ProcessTextTest, LargeInputWithManyCodesMatchesAReference) {
+  std::string input;
+  std::string expected;
+  for (int i = 0; input.size() < 700000; ++i) {
+    std::string filler(static_cast<std::size_t>(i % 53), static_cast<char>('a' + i % 26));
+    input += filler + (i % 3 ? "&AB" : "&cd") + (i % 7 ? "" : "&Q!");
+    expected += filler + (i % 3 ? "17" : "Calls 17") + (i % 7 ? "" : "&Q!");
+  }
+  EXPECT_EQ(Process(input), expected);
+}
+
+TEST_F(ProcessTextTest, AnswerFileIsReadOnceAndDeleted) {
+  const std::string answer = board.MiscDir() + "/VOTE.ASW";
+  WriteFileText(answer, "Yes\r\nMaybe\r\n");
+  EXPECT_EQ(Process("[&QA][&QA]"), "[Maybe][]");
+  EXPECT_FALSE(PathExists(answer));
+}
+
+TEST_F(ProcessTextTest, MissingTableLeavesTheBlocksBeforeTheCode) {
+  std::filesystem::remove(board.AddonDir() + "/VEXTMCI.DAT");
+  struct Case {
+    std::size_t ampAt;
+    std::size_t written;
+  };
+  for (const Case& c : std::vector<Case>{{0, 0}, {500, 0}, {997, 0}, {998, 998}, {999, 999}, {2500, 2000}}) {
+    // The code completes at ampAt + 2: the output of the blocks before that one stays
+    // (a pending "&A" at the end of a block adds nothing to its output).
+    WriteFileText(in, std::string(c.ampAt, 'p') + "&AB" + std::string(3000, 'q'));
+    EXPECT_EQ(RunP(), 6) << c.ampAt;
+    EXPECT_NE(board.Output().find("VEXTMCI.DAT not found..."), std::string::npos);
+    EXPECT_EQ(ReadFileText(out).size(), c.written) << c.ampAt;
+  }
+}
+
+TEST_F(ProcessTextTest, MissingInputEndsNormallyWithoutOutput) {
+  in = board.Root() + "/nothere.ans";
+  EXPECT_EQ(RunP(), 0);
+  EXPECT_NE(board.Output().find(in + " not found..."), std::string::npos);
+  EXPECT_FALSE(PathExists(out));
+}
+
+TEST_F(ProcessTextTest, SameFileAsInputAndOutputIsLeftAlone) {
+  WriteFileText(in, "Calls &AB");
+  for (const std::string& name : {in, board.Root() + "/IN.ANS"}) {
+    out = name;
+    EXPECT_EQ(RunP(), 0);
+    EXPECT_NE(board.Output().find(in + " is also the output file..."), std::string::npos)
+        << board.Output();
+    EXPECT_EQ(ReadFileText(in), "Calls &AB");
+  }
+}
+
+TEST_F(ProcessTextTest, VerboseShowsOneLinePerFoundCode) {
+  WriteFileText(in, "&AB &AB &XY &CD");
+  EXPECT_EQ(RunP(true), 0);
+  std::vector<std::string> lines = board.LinesAfterBanner();
+  std::vector<std::string> tail(lines.end() - 4, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Processing text files...", " - Processing string",
+                                            " - Processing string", " - Processing string"}));
+  EXPECT_EQ(ReadFileText(out), "17 17 &XY Calls 17");
+}
+
+// Empty names are the standard streams; this needs the real program.
+TEST_F(ProcessTextTest, EmptyNamesAreStandardInputAndOutput) {
+  const std::string vextril = std::string(VEXT_BINARY_DIR) + "/vextril";
+  if (!PathExists(vextril)) GTEST_SKIP() << "vextril not built";
+  WriteFileText(in, "Calls &AB\r\n");
+  const std::string command = "'" + vextril + "' '[Sysop]' P '' '' NONVERBOSE < '" + in +
+                              "' > '" + out + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string text = ReadFileText(out);
+  ASSERT_GE(text.size(), 11u);
+  EXPECT_EQ(text.substr(text.size() - 10), "Calls 17\r\n");
+}
+
+}  // namespace
+}  // namespace vext::test

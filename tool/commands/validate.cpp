@@ -1,0 +1,63 @@
+// V: applies the validation profile of a subscription letter to the current user.
+#include <cstdint>
+#include <limits>
+
+#include "core/system_record.h"
+#include "core/user_record.h"
+#include "tool/commands/commands.h"
+#include "tool/fatal_error.h"
+#include "tool/loading.h"
+
+namespace vext {
+namespace {
+
+// Credit sums stop at the 32-bit limits rather than wrap.
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+  std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(sum);
+}
+
+// Without AddUserFlags the profile decides flags 0-9 and 20-23; 10-19 (18 is the
+// host's short-message flag) stay the user's.
+constexpr std::uint8_t kCopyUserFlags[3] = {0xFF, 0x03, 0xF0};
+
+}  // namespace
+
+void ValidateUser(RunContext& ctx, const std::string& text) {
+  char letter = text.empty() ? '\0' : text[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') RaiseFatal(ctx, kInvalidParameters);
+
+  ctx.Progress("Validating " + ctx.cmd.UserName + " to subscription " + letter + "...");
+  const ValidationProfile profile = ctx.system.Profile(letter - 'A');
+  UserRecord& user = ctx.user;
+
+  user.Set(UserRecord::SecurityLevel, profile.Get(ValidationProfile::NewSL));
+  user.Set(UserRecord::DLSecurityLevel, profile.Get(ValidationProfile::NewDSL));
+
+  std::uint8_t* ar = user.SetBytes(UserRecord::ArFlags);
+  const std::uint8_t* newAr = profile.SetBytes(ValidationProfile::NewArFlags);
+  const bool addAr = profile.Get(ValidationProfile::AddArFlags);
+  for (int i = 0; i < 4; ++i) ar[i] = addAr ? static_cast<std::uint8_t>(ar[i] | newAr[i]) : newAr[i];
+
+  std::uint8_t* flags = user.SetBytes(UserRecord::UserFlags);
+  const std::uint8_t* newFlags = profile.SetBytes(ValidationProfile::NewUserFlags);
+  const bool addFlags = profile.Get(ValidationProfile::AddUserFlags);
+  for (int i = 0; i < 3; ++i) {
+    if (addFlags)
+      flags[i] = static_cast<std::uint8_t>(flags[i] | newFlags[i]);
+    else
+      flags[i] = static_cast<std::uint8_t>((flags[i] & ~kCopyUserFlags[i]) |
+                                           (newFlags[i] & kCopyUserFlags[i]));
+  }
+
+  user.Set(UserRecord::AmountOfCredit,
+           SaturatingAdd(user.Get(UserRecord::AmountOfCredit),
+                         profile.Get(ValidationProfile::CreditBonus)));
+  user.Set(UserRecord::StartMenu, profile.Get(ValidationProfile::UserStartMenu));
+  WriteCurrentUser(ctx);
+}
+
+}  // namespace vext

@@ -1,0 +1,246 @@
+// Command P: a byte stream copied to another with every code replaced, to a depth of
+// two. The input is read in large chunks but keeps the behaviour of the 1000-byte
+// blocks it was specified in: the scan state runs on across them, and when a code
+// fails (VEXTMCI.DAT missing) the output holds exactly the blocks before its block.
+#include "tool/process_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/record_file.h"
+#include "tool/expand.h"
+
+namespace vext {
+
+namespace {
+
+constexpr std::size_t kBlock = 1000;
+// A whole number of blocks, so that a chunk without codes can be written as it came.
+constexpr std::size_t kChunk = 256 * kBlock;
+constexpr std::size_t kFlushAt = 256 * 1024;
+
+// The input: a file opened read-only, or standard input for an empty name.
+class Source {
+ public:
+  bool Open(const std::string& name) {
+    if (name.empty()) return true;
+    file_ = RecordFile::TryOpen(name, 1, RecordFile::Access::ReadOnly);
+    return file_.has_value();
+  }
+  // Fills buffer as far as the input goes; short only at its end.
+  std::size_t Read(char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+      std::size_t n = file_ ? file_->ReadBlock(buffer + got, size - got) : ReadStdin(buffer + got, size - got);
+      if (n == 0) break;
+      got += n;
+    }
+    return got;
+  }
+  void Close() {
+    if (file_) file_->Close();
+  }
+
+ private:
+  static std::size_t ReadStdin(char* buffer, std::size_t size) {
+    std::size_t n = std::fread(buffer, 1, size, stdin);
+    if (n == 0 && std::ferror(stdin))
+      throw DosError(DosCodeFromErrno(errno), "read", "standard input");
+    return n;
+  }
+  std::optional<RecordFile> file_;
+};
+
+// The output: a file created (or truncated), or standard output for an empty name.
+class Sink {
+ public:
+  Sink(Console& console, const std::string& name) {
+    if (name.empty())
+      console.Flush();  // what the console wrote so far stays before the text
+    else
+      file_ = RecordFile::Create(name, 1);
+  }
+  void Write(const char* data, std::size_t size) {
+    if (size == 0) return;
+    if (file_) {
+      file_->WriteBlock(data, size);
+    } else if (std::fwrite(data, 1, size, stdout) != size) {
+      throw DosError(DosCodeFromErrno(errno), "write", "standard output");
+    }
+  }
+  // Used while another failure is on its way out: that one is the one reported.
+  void WriteQuietly(const char* data, std::size_t size) noexcept {
+    try {
+      Write(data, size);
+    } catch (...) {
+    }
+  }
+  void Close() {
+    if (file_) {
+      file_->Close();
+    } else if (std::fflush(stdout) != 0) {
+      throw DosError(DosCodeFromErrno(errno), "write", "standard output");
+    }
+  }
+
+ private:
+  std::optional<RecordFile> file_;
+};
+
+bool SameFile(const std::string& inputName, const std::string& outputName) {
+  if (inputName.empty() || outputName.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(HostPath(inputName), HostPath(outputName), ec);
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The scan over the whole file, with the expansion of each code remembered for the
+// rest of the file unless an answer file took part in it.
+class Expander {
+ public:
+  explicit Expander(RunContext& ctx) : ctx_(ctx), slot_(65536, -1) {}
+
+  void Scan(const char* p, const char* end, std::string& out) {
+    while (p < end) {
+      switch (state_) {
+        case State::Plain: {
+          const void* amp = std::memchr(p, '&', static_cast<std::size_t>(end - p));
+          if (!amp) {
+            out.append(p, end);
+            return;
+          }
+          const char* q = static_cast<const char*>(amp);
+          out.append(p, q);
+          // The common case, a whole code inside the block, without the state walk.
+          if (end - q >= 3 && q[1] != '&' && q[2] != '&') {
+            Code(UpperAscii(q[1]), UpperAscii(q[2]), out);
+            p = q + 3;
+            break;
+          }
+          p = q + 1;
+          state_ = State::AfterAmpersand;
+          break;
+        }
+        case State::AfterAmpersand:
+          if (*p != '&') {
+            first_ = UpperAscii(*p);
+            state_ = State::AfterFirst;
+          }
+          ++p;
+          break;
+        case State::AfterFirst:
+          if (*p == '&') {
+            state_ = State::AfterAmpersand;
+          } else {
+            Code(first_, UpperAscii(*p), out);
+            state_ = State::Plain;
+          }
+          ++p;
+          break;
+      }
+    }
+  }
+
+  bool Plain() const { return state_ == State::Plain; }
+
+ private:
+  enum class State { Plain, AfterAmpersand, AfterFirst };
+  struct Value {
+    std::string text;
+    bool found;
+  };
+
+  void Code(char a, char b, std::string& out) {
+    const std::size_t key = static_cast<std::uint8_t>(a) << 8 | static_cast<std::uint8_t>(b);
+    if (slot_[key] >= 0) {
+      const Value& v = values_[slot_[key]];
+      if (v.found && ctx_.Verbose) ctx_.console.Line(" - Processing string");
+      out += v.text;
+      return;
+    }
+    Resolve(a, b, key, out);
+  }
+
+  void Resolve(char a, char b, std::size_t key, std::string& out) {
+    const char code[2] = {a, b};
+    std::string text;
+    bool fromFile = false;
+    Value v;
+    if (LookupMci(ctx_, std::string_view(code, 2), text, fromFile)) {
+      bool innerFile = false;
+      v = {ExpandString(ctx_, text, innerFile), true};
+      fromFile = fromFile || innerFile;
+    } else {
+      v = {std::string{'&', a, b}, false};
+    }
+    out += v.text;
+    if (!fromFile) {
+      slot_[key] = static_cast<std::int32_t>(values_.size());
+      values_.push_back(std::move(v));
+    }
+  }
+
+  RunContext& ctx_;
+  State state_ = State::Plain;
+  char first_ = 0;
+  std::vector<std::int32_t> slot_;  // code (first letter * 256 + second) -> values_
+  std::vector<Value> values_;
+};
+
+}  // namespace
+
+void ProcessTextFile(RunContext& ctx, const std::string& inputName,
+                     const std::string& outputName) {
+  ctx.Progress("Processing text files...");
+  Source source;
+  if (!source.Open(inputName)) {
+    ctx.console.Line(inputName + " not found...");
+    return;
+  }
+  if (SameFile(inputName, outputName)) {
+    ctx.console.Line(inputName + " is also the output file...");
+    return;
+  }
+  Sink sink(ctx.console, outputName);
+  Expander expander(ctx);
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
+  std::string out;
+  out.reserve(kFlushAt + 96 * 1024);
+  for (;;) {
+    const std::size_t n = source.Read(chunk.get(), kChunk);
+    if (n == 0) break;
+    if (expander.Plain() && !std::memchr(chunk.get(), '&', n)) {
+      sink.Write(chunk.get(), n);
+      continue;
+    }
+    for (std::size_t at = 0; at < n; at += kBlock) {
+      if (out.size() >= kFlushAt) {
+        sink.Write(out.data(), out.size());
+        out.clear();
+      }
+      const std::size_t mark = out.size();
+      const char* block = chunk.get() + at;
+      try {
+        expander.Scan(block, block + std::min(kBlock, n - at), out);
+      } catch (...) {
+        sink.WriteQuietly(out.data(), mark);
+        throw;
+      }
+    }
+    sink.Write(out.data(), out.size());
+    out.clear();
+  }
+  sink.Close();
+  source.Close();
+}
+
+}  // namespace vext

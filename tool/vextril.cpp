@@ -1,0 +1,32 @@
+#include "tool/vextril.h"
+
+#include "platform/dos_error.h"
+#include "tool/banner.h"
+#include "tool/command_line.h"
+#include "tool/dispatch.h"
+#include "tool/fatal_error.h"
+#include "tool/loading.h"
+#include "tool/run_context.h"
+
+namespace vext {
+
+int RunVextril(const std::vector<std::string>& words, Console& console) {
+  RunContext ctx(console);
+  ctx.words = words;
+  try {
+    DrawBanner(ctx);
+    if (FirstLook(ctx)) return 0;
+    LoadSetupAndHostData(ctx);
+    FullParse(ctx);
+    Dispatch(ctx);
+    return 0;
+  } catch (const FatalError& e) {
+    if (!e.message().empty()) console.Line(e.message());
+    return e.code();
+  } catch (const DosError& e) {
+    console.Line(e.ReportLine());
+    return e.code();
+  }
+}
+
+}  // namespace vext
