@@ -72,7 +72,13 @@ awk -v defined="${defined[*]}" -v undefined="${undefined[*]}" -v dir="$work" '
       printf "%s%s%s", filler, env, sep > (dir "/dense1.env")
       printf "%s%s", filler, sep > (dir "/plain1.txt")
       size += length(filler) + length(text) + length(sep)
+      psize += length(filler) + length(sep)
       i++
+    }
+    for (; psize < 1048576; i++) {
+      line = esc "[1;3" (i % 7 + 1) "m" words[i % 6 + 1] ((i % 2 == 1) ? "\r\n" : " ")
+      printf "%s", line > (dir "/plain1.txt")
+      psize += length(line)
     }
   }'
 for name in plain1.txt dense1.txt dense1.env; do
@@ -102,21 +108,24 @@ echo "Outputs: code-free vs cat $(same "$o.vp" "$o.cat");" \
      "dense vs envsubst $(same "$o.vd" "$o.env"), vs sed $(same "$o.vd" "$o.sed")"
 
 mean() { awk -F, -v n="$1" '$1 == n { print $2 }' "$work/times.csv"; }
+median() { awk -F, -v n="$1" '$1 == n { print $4 }' "$work/times.csv"; }
 peak() {  # peak resident memory in MiB of one run of the shell command
   /usr/bin/time -f %M -o "$work/mem" sh -c "exec $1" && awk '{ printf "%.1f", $1 / 1024 }' "$work/mem"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 echo
-printf '%-15s %10s %12s\n' command "mean (s)" "peak (MiB)"
+printf '%-15s %10s %12s %12s\n' command "mean (s)" "median (s)" "peak (MiB)"
 for n in vextril-plain cat vextril-dense envsubst sed; do
   case $n in
     vextril-plain) c=$cmdVextrilPlain ;; cat) c=$cmdCat ;; vextril-dense) c=$cmdVextrilDense ;;
     envsubst) c=$cmdEnvsubst ;; sed) c=$cmdSed ;;
   esac
-  printf '%-15s %10.4f %12s\n' "$n" "$(mean "$n")" "$(peak "$c")"
+  printf '%-15s %10.4f %12.4f %12s\n' "$n" "$(mean "$n")" "$(median "$n")" "$(peak "$c")"
 done
+both() { echo "$(ratio "$(mean "$1")" "$(mean "$2")") (medians $(ratio "$(median "$1")" "$(median "$2")"))"; }
 echo
-echo "code-free: vextril / cat      = $(ratio "$(mean vextril-plain)" "$(mean cat)")   (goal <= 1.3)"
-echo "dense:     vextril / envsubst = $(ratio "$(mean vextril-dense)" "$(mean envsubst)")   (goal <= 0.15)"
-echo "dense:     vextril / sed      = $(ratio "$(mean vextril-dense)" "$(mean sed)")"
+echo "code-free: vextril / cat      = $(both vextril-plain cat)   goal <= 1.3"
+echo "dense:     vextril / envsubst = $(both vextril-dense envsubst)   goal <= 0.15"
+echo "dense:     vextril / sed      = $(both vextril-dense sed)"
+echo "peak memory goal: below 16 MiB"

@@ -144,15 +144,15 @@ void FindBbsDirectory(EditorContext& ctx, std::string& dir) {
 void LoadSetup(EditorContext& ctx) {
   ctx.videoSegment = VideoSegment();
   ctx.screen.video.Clear();
-  ctx.setup = LoadSetupFile("VextData.DAT");
+  ctx.setup = LoadSetupFile("VEXTDATA.DAT");
 
-  RecordFile mci = OpenOrCreate("VextMCI.DAT", MciRecord::kSize, nullptr);
+  RecordFile mci = OpenOrCreate("VEXTMCI.DAT", MciRecord::kSize, nullptr);
   ctx.SetMciCount(CountRecords(mci));
   mci.Close();
 
   LevelRecord level{};
   DefaultLevelRecord(level);
-  RecordFile levels = OpenOrCreate("VextLevs.DAT", LevelRecord::kSize, level.data());
+  RecordFile levels = OpenOrCreate("VEXTLEVS.DAT", LevelRecord::kSize, level.data());
   ctx.SetLevelCount(CountRecords(levels));
   levels.Close();
 

@@ -103,23 +103,56 @@ bool SameFile(const std::string& inputName, const std::string& outputName) {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The scan over the whole file, with the expansion of each code remembered for the
-// rest of the file unless an answer file took part in it.
+// Short copies move a whole kSlack bytes and keep what they need, so every source
+// and the output have kSlack readable bytes past their end.
+constexpr std::size_t kSlack = 32;
+// The most one block can add: its bytes, and a code of 255 characters for every three
+// of them (plus one begun in the block before).
+constexpr std::size_t kMaxBlockOutput = (kBlock / 3 + 2) * 255 + kBlock;
+
+// The output of the blocks not yet written.
+class OutBuffer {
+ public:
+  OutBuffer() : data_(new char[kFlushAt + kMaxBlockOutput + kSlack]) {}
+  const char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  // from must be readable for kSlack bytes.
+  void Append(const char* from, std::size_t n) {
+    if (n <= kSlack)
+      std::memcpy(data_.get() + size_, from, kSlack);
+    else
+      std::memcpy(data_.get() + size_, from, n);
+    size_ += n;
+  }
+  void AppendExact(const char* from, std::size_t n) {
+    std::memcpy(data_.get() + size_, from, n);
+    size_ += n;
+  }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+
+// The scan over the whole file. The expansion of each code is kept for the rest of the
+// file, within a memory budget, unless an answer file took part in it.
 class Expander {
  public:
-  explicit Expander(RunContext& ctx) : ctx_(ctx), slot_(65536, -1) {}
+  explicit Expander(RunContext& ctx)
+      : ctx_(ctx), verbose_(ctx.Verbose), table_(65536), pool_(new char[kPoolBudget + kSlack]) {}
 
-  void Scan(const char* p, const char* end, std::string& out) {
+  void Scan(const char* p, const char* end, OutBuffer& out) {
     while (p < end) {
       switch (state_) {
         case State::Plain: {
           const void* amp = std::memchr(p, '&', static_cast<std::size_t>(end - p));
           if (!amp) {
-            out.append(p, end);
+            out.Append(p, static_cast<std::size_t>(end - p));
             return;
           }
           const char* q = static_cast<const char*>(amp);
-          out.append(p, q);
+          out.Append(p, static_cast<std::size_t>(q - p));
           // The common case, a whole code inside the block, without the state walk.
           if (end - q >= 3 && q[1] != '&' && q[2] != '&') {
             Code(UpperAscii(q[1]), UpperAscii(q[2]), out);
@@ -154,46 +187,49 @@ class Expander {
 
  private:
   enum class State { Plain, AfterAmpersand, AfterFirst };
-  struct Value {
-    std::string text;
-    bool found;
+  // Room for the texts of the codes met; past it, codes are resolved each time.
+  static constexpr std::size_t kPoolBudget = 2 * 1024 * 1024;
+  struct Entry {
+    std::uint32_t offset = 0;  // in pool_
+    std::uint8_t length = 0;
+    bool found = false;
+    bool cached = false;
   };
 
-  void Code(char a, char b, std::string& out) {
-    const std::size_t key = static_cast<std::uint8_t>(a) << 8 | static_cast<std::uint8_t>(b);
-    if (slot_[key] >= 0) {
-      const Value& v = values_[slot_[key]];
-      if (v.found && ctx_.Verbose) ctx_.console.Line(" - Processing string");
-      out += v.text;
-      return;
-    }
-    Resolve(a, b, key, out);
+  void Code(char a, char b, OutBuffer& out) {
+    const Entry& e = table_[static_cast<std::uint8_t>(a) << 8 | static_cast<std::uint8_t>(b)];
+    if (!e.cached) return Resolve(a, b, out);
+    if (e.found && verbose_) ctx_.console.Line(" - Processing string");
+    out.Append(pool_.get() + e.offset, e.length);
   }
 
-  void Resolve(char a, char b, std::size_t key, std::string& out) {
+  void Resolve(char a, char b, OutBuffer& out) {
     const char code[2] = {a, b};
     std::string text;
     bool fromFile = false;
-    Value v;
-    if (LookupMci(ctx_, std::string_view(code, 2), text, fromFile)) {
+    const bool found = LookupMci(ctx_, std::string_view(code, 2), text, fromFile);
+    if (found) {
       bool innerFile = false;
-      v = {ExpandString(ctx_, text, innerFile), true};
+      text = ExpandString(ctx_, text, innerFile);
       fromFile = fromFile || innerFile;
     } else {
-      v = {std::string{'&', a, b}, false};
+      text = {'&', a, b};
     }
-    out += v.text;
-    if (!fromFile) {
-      slot_[key] = static_cast<std::int32_t>(values_.size());
-      values_.push_back(std::move(v));
-    }
+    out.AppendExact(text.data(), text.size());
+    if (fromFile || poolSize_ + text.size() > kPoolBudget) return;
+    Entry& e = table_[static_cast<std::uint8_t>(a) << 8 | static_cast<std::uint8_t>(b)];
+    e = {static_cast<std::uint32_t>(poolSize_), static_cast<std::uint8_t>(text.size()), found, true};
+    std::memcpy(pool_.get() + poolSize_, text.data(), text.size());
+    poolSize_ += text.size();
   }
 
   RunContext& ctx_;
+  const bool verbose_;
   State state_ = State::Plain;
   char first_ = 0;
-  std::vector<std::int32_t> slot_;  // code (first letter * 256 + second) -> values_
-  std::vector<Value> values_;
+  std::vector<Entry> table_;  // by code: first letter * 256 + second
+  std::unique_ptr<char[]> pool_;
+  std::size_t poolSize_ = 0;
 };
 
 }  // namespace
@@ -212,9 +248,8 @@ void ProcessTextFile(RunContext& ctx, const std::string& inputName,
   }
   Sink sink(ctx.console, outputName);
   Expander expander(ctx);
-  std::unique_ptr<char[]> chunk(new char[kChunk]);
-  std::string out;
-  out.reserve(kFlushAt + 96 * 1024);
+  std::unique_ptr<char[]> chunk(new char[kChunk + kSlack]);
+  OutBuffer out;
   for (;;) {
     const std::size_t n = source.Read(chunk.get(), kChunk);
     if (n == 0) break;

@@ -58,7 +58,6 @@ TmuxSession::TmuxSession(const std::string& shellCommand, const std::string& dir
     conf << "set -g remain-on-exit on\n"
             "set -g default-terminal tmux-256color\n"
             "set -g status off\n"
-            "set -g window-size manual\n"
             "set -g escape-time 0\n";
   }
   std::string args = "new-session -d -s main -x " + std::to_string(cols) + " -y " +
@@ -93,6 +92,15 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
   }
 }
 
+void TmuxSession::SendKey(const std::string& key, int times) {
+  Tmux("send-keys -t main -N " + std::to_string(times) + " " + ShellQuote(key));
+  Pause();
+}
+
+bool TmuxSession::AlternateScreen() {
+  return Tmux("display-message -p -t main '#{alternate_on}'").rfind("1", 0) == 0;
+}
+
 void TmuxSession::SendText(const std::string& text) {
   Tmux("send-keys -t main -l " + ShellQuote(text));
   Pause();
@@ -104,6 +112,8 @@ void TmuxSession::Resize(int cols, int rows) {
 }
 
 std::string TmuxSession::Capture() { return Tmux("capture-pane -p -t main"); }
+
+std::string TmuxSession::CaptureAll() { return Tmux("capture-pane -p -J -S - -t main"); }
 
 bool TmuxSession::WaitFor(const std::string& text, int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -35,14 +35,22 @@ class TmuxSession {
 
   // Key names as tmux knows them: "Enter", "Escape", "Left", "F1", "BSpace", "C-a".
   void SendKeys(const std::vector<std::string>& keys);
+  // One key sent times times in one burst.
+  void SendKey(const std::string& key, int times);
   // Characters typed literally.
   void SendText(const std::string& text);
   void Resize(int cols, int rows);
 
   // The visible pane as UTF-8 text, rows joined by '\n'.
   std::string Capture();
+  // The pane's history and screen, wrapped lines joined: what a program printed as it
+  // ended, however far it has scrolled.
+  std::string CaptureAll();
   // Polls the pane until it shows text; false after timeoutMs.
   bool WaitFor(const std::string& text, int timeoutMs = 5000);
+  // Whether the program has the terminal's alternate screen on (curses has it while
+  // it runs; a restored terminal has not).
+  bool AlternateScreen();
   // Waits for the command to end; its exit code, or nullopt after timeoutMs.
   std::optional<int> WaitForExit(int timeoutMs = 5000);
 

@@ -74,12 +74,12 @@ TEST_F(LoadSetupTest, MissingFilesAreCreated) {
   for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"}) fs::remove(Addon(name));
   // The default C:\RG\ is the board's main directory.
   LoadSetup(ctx);
-  EXPECT_EQ(fs::file_size(Addon("VextData.DAT")), 349u);
-  EXPECT_EQ(fs::file_size(Addon("VextMCI.DAT")), 0u);
-  ASSERT_EQ(fs::file_size(Addon("VextLevs.DAT")), 681u);
+  EXPECT_EQ(fs::file_size(Addon("VEXTDATA.DAT")), 349u);
+  EXPECT_EQ(fs::file_size(Addon("VEXTMCI.DAT")), 0u);
+  ASSERT_EQ(fs::file_size(Addon("VEXTLEVS.DAT")), 681u);
   LevelRecord expected{};
   DefaultLevelRecord(expected);
-  Bytes levels = test::ReadFileBytes(Addon("VextLevs.DAT"));
+  Bytes levels = test::ReadFileBytes(Addon("VEXTLEVS.DAT"));
   EXPECT_EQ(Bytes(expected.bytes.begin(), expected.bytes.end()), levels);
   EXPECT_EQ(ctx.MciCount(), 0);
   EXPECT_EQ(ctx.LevelCount(), 1);

@@ -443,7 +443,7 @@ TEST_F(LevelCheckTest, MetOutputThatCannotBeCreatedIsRuntimeError) {
   board.Write();
   WriteScreens();
   const int code = board.Run({"[Sysop]", "C", "1", "NONVERBOSE"});
-  EXPECT_TRUE(code == 2 || code == 3) << code;
+  EXPECT_EQ(code, 3);  // path not found
   ASSERT_FALSE(board.LinesAfterBanner().empty());
   EXPECT_EQ(board.LinesAfterBanner().back().rfind("Runtime error " + std::to_string(code), 0), 0u);
   EXPECT_EQ(board.ReadUser(1).Get(U::SecurityLevel), 11);

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "tests/support/board.h"
+#include "tool/process_text.h"
+#include "tool/run_context.h"
 
 namespace vext::test {
 namespace {
@@ -143,6 +146,36 @@ TEST_F(ProcessTextTest, EmptyNamesAreStandardInputAndOutput) {
   std::string text = ReadFileText(out);
   ASSERT_GE(text.size(), 11u);
   EXPECT_EQ(text.substr(text.size() - 10), "Calls 17\r\n");
+}
+
+// More distinct long texts than the kept expansions have room for: the codes past that
+// room are resolved each time they come, with the same result.
+TEST(ProcessTextManyCodesTest, CodesBeyondTheKeptRoomExpandTheSame) {
+  TempDir dir;
+  ScopedChdir chdir(dir.path());
+  Console console = Console::Capturing();
+  RunContext ctx{console};
+  ctx.Verbose = false;
+  const std::string longText(255, 'L');
+  ctx.system.Set(SystemRecord::QwkNetworkReplyAcs, longText);  // read by its length byte
+  std::vector<MciRecord> table;
+  std::string input;
+  for (int first = 0x80; first <= 0xFF && table.size() < 10000; ++first)
+    for (int second = 0x80; second <= 0xFF && table.size() < 10000; ++second) {
+      MciRecord rec;
+      rec.Set(MciRecord::Letters, std::string{static_cast<char>(first), static_cast<char>(second)});
+      rec.Set(MciRecord::ItemNumber, std::int16_t{522});
+      table.push_back(rec);
+      input += std::string{'&', static_cast<char>(first), static_cast<char>(second)};
+    }
+  input += input;
+  ctx.setup.Set(SetupRecord::MciCount, static_cast<std::int16_t>(table.size()));
+  ctx.mciTable = table;
+  WriteFileText(dir.path() + "/in", input);
+  ProcessTextFile(ctx, dir.path() + "/in", dir.path() + "/out");
+  const std::string result = ReadFileText(dir.path() + "/out");
+  ASSERT_EQ(result.size(), 2 * table.size() * longText.size());
+  EXPECT_EQ(result.find_first_not_of('L'), std::string::npos);
 }
 
 }  // namespace

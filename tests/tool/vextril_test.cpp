@@ -94,6 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UserPastTheEnd",
                     [](Board& b) { Truncate(b.DataDir() + "/USERS.DAT", 1567 + 1000); },
                     {"[Zed]", "R", "10"}, 100, "Runtime error 100: "},
+        FailureCase{"NegativeUserNumberInTheIndex",
+                    [](Board& b) {
+                      test::WriteFileBytes(b.DataDir() + "/USERS.IDX",
+                                           test::RecordBytes(std::vector<UserIndexRecord>{
+                                               test::IndexEntry("SYSOP", -5, -1, -1)}));
+                    },
+                    kCredit, 25, "Runtime error 25: "},
         FailureCase{"IndexLoop",
                     [](Board& b) {
                       test::WriteFileBytes(b.DataDir() + "/USERS.IDX",
