@@ -21,8 +21,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build="$repo/build/bench"
-# Warnings do not stop a measurement; the test builds hold the line on them.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXT_TESTS=OFF -DVEXT_WERROR=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXT_TESTS=OFF >/dev/null
 cmake --build "$build" --target vextril vext-sample-board -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 vextril="$build/vextril"
 
@@ -84,6 +83,8 @@ awk -v defined="${defined[*]}" -v undefined="${undefined[*]}" -v dir="$work" '
 for name in plain1.txt dense1.txt dense1.env; do
   for _ in $(seq 64); do cat "$work/$name"; done > "$work/${name/1/}"
 done
+rm -f "$work"/*1.txt "$work"/*1.env
+sync  # no write-back of the fresh inputs during the first measurement
 plain="$work/plain.txt"
 dense="$work/dense.txt"
 denseEnv="$work/dense.env"
@@ -98,7 +99,7 @@ cmdVextrilDense="$(q "$vextril") '[Night' 'Owl]' P $(q "$dense") $(q "$o.vd") NO
 cmdEnvsubst="envsubst '$envlist' < $(q "$denseEnv") > $(q "$o.env")"
 cmdSed="sed -f codes.sed $(q "$dense") > $(q "$o.sed")"
 
-hyperfine --style basic --warmup 1 --min-runs 5 --export-csv "$work/times.csv" \
+hyperfine --style basic --warmup 1 --min-runs 10 --export-csv "$work/times.csv" \
   -n vextril-plain "$cmdVextrilPlain" -n cat "$cmdCat" \
   -n vextril-dense "$cmdVextrilDense" -n envsubst "$cmdEnvsubst" -n sed "$cmdSed"
 

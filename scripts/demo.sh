@@ -19,3 +19,11 @@ echo "\$ vextril [Night Owl] R 50"
 "$vextril" "[Night Owl]" R 50
 echo "(exit code $?)"
 echo
+echo
+# The main job: a CP437 ANSI screen full of codes becomes the caller's own screen.
+echo "\$ vextril [Night Owl] P samples/sample_screen.ans SCREEN.ANS \"Door game night is Friday!\" NONVERBOSE"
+"$vextril" "[Night Owl]" P ../../../samples/sample_screen.ans SCREEN.ANS "Door game night is Friday!" NONVERBOSE
+echo "(exit code $?)"
+echo "\$ iconv -f CP437 -t UTF-8 SCREEN.ANS"
+iconv -f CP437 -t UTF-8 SCREEN.ANS
+echo

@@ -39,7 +39,8 @@ class Source {
   std::size_t Read(char* buffer, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
-      std::size_t n = file_ ? file_->ReadBlock(buffer + got, size - got) : ReadStdin(buffer + got, size - got);
+      const std::size_t n = file_ ? file_->ReadBlock(buffer + got, size - got)
+                                  : ReadStdin(buffer + got, size - got);
       if (n == 0) break;
       got += n;
     }
@@ -140,16 +141,22 @@ class OutBuffer {
 class Expander {
  public:
   explicit Expander(RunContext& ctx)
-      : ctx_(ctx), verbose_(ctx.Verbose), table_(65536), pool_(new char[kPoolBudget + kSlack]) {}
+      : ctx_(ctx),
+        verbose_(ctx.Verbose),
+        table_(65536),
+        pool_(new char[kPoolBudget + kSlack]) {}
 
   void Scan(const char* p, const char* end, OutBuffer& out) {
+    State state = state_;  // locals: the copies into out cannot touch them
+    char first = first_;
     while (p < end) {
-      switch (state_) {
+      switch (state) {
         case State::Plain: {
           const void* amp = std::memchr(p, '&', static_cast<std::size_t>(end - p));
           if (!amp) {
             out.Append(p, static_cast<std::size_t>(end - p));
-            return;
+            p = end;
+            break;
           }
           const char* q = static_cast<const char*>(amp);
           out.Append(p, static_cast<std::size_t>(q - p));
@@ -160,27 +167,29 @@ class Expander {
             break;
           }
           p = q + 1;
-          state_ = State::AfterAmpersand;
+          state = State::AfterAmpersand;
           break;
         }
         case State::AfterAmpersand:
           if (*p != '&') {
-            first_ = UpperAscii(*p);
-            state_ = State::AfterFirst;
+            first = UpperAscii(*p);
+            state = State::AfterFirst;
           }
           ++p;
           break;
         case State::AfterFirst:
           if (*p == '&') {
-            state_ = State::AfterAmpersand;
+            state = State::AfterAmpersand;
           } else {
-            Code(first_, UpperAscii(*p), out);
-            state_ = State::Plain;
+            Code(first, UpperAscii(*p), out);
+            state = State::Plain;
           }
           ++p;
           break;
       }
     }
+    state_ = state;
+    first_ = first;
   }
 
   bool Plain() const { return state_ == State::Plain; }
@@ -218,7 +227,8 @@ class Expander {
     out.AppendExact(text.data(), text.size());
     if (fromFile || poolSize_ + text.size() > kPoolBudget) return;
     Entry& e = table_[static_cast<std::uint8_t>(a) << 8 | static_cast<std::uint8_t>(b)];
-    e = {static_cast<std::uint32_t>(poolSize_), static_cast<std::uint8_t>(text.size()), found, true};
+    e = {static_cast<std::uint32_t>(poolSize_), static_cast<std::uint8_t>(text.size()), found,
+         true};
     std::memcpy(pool_.get() + poolSize_, text.data(), text.size());
     poolSize_ += text.size();
   }

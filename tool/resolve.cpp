@@ -3,6 +3,7 @@
 // with an effect, the answer file that is read once and deleted.
 #include "tool/resolve.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -101,36 +102,28 @@ std::int32_t UserNumber(const UserRecord& u, int item) {
   }
 }
 
-// Items 60..68: how far the user falls short of the loaded level's requirement.
+// Items 60..68: the loaded level's requirement and the user item it is measured on.
+struct ShortfallRow {
+  Int32Field requirement;
+  int userItem;
+};
+constexpr ShortfallRow kShortfalls[] = {
+    {LevelRecord::TotalTimeOn, 21},    {LevelRecord::UploadsInK, 22},
+    {LevelRecord::DownloadsInK, 23},   {LevelRecord::AmountOfCredit, 24},
+    {LevelRecord::AmountOfDebit, 25},  {LevelRecord::NumberOfUploads, 28},
+    {LevelRecord::NumberOfDownloads, 29}, {LevelRecord::TimesOn, 30},
+    {LevelRecord::MessagePosts, 31},
+};
+
+// How far the user falls short of the requirement: R - U when R > U, else 0.
 std::int32_t Shortfall(const RunContext& ctx, int item) {
-  const UserRecord& u = ctx.user;
-  const LevelRecord& l = ctx.level;
-  std::int32_t need = 0;
-  std::int32_t has = 0;
-  switch (item) {
-    case 60: need = l.Get(LevelRecord::TotalTimeOn), has = u.Get(UserRecord::TotalTimeOn); break;
-    case 61: need = l.Get(LevelRecord::UploadsInK), has = u.Get(UserRecord::UploadsInK); break;
-    case 62: need = l.Get(LevelRecord::DownloadsInK), has = u.Get(UserRecord::DownloadsInK); break;
-    case 63:
-      need = l.Get(LevelRecord::AmountOfCredit), has = u.Get(UserRecord::AmountOfCredit);
-      break;
-    case 64:
-      need = l.Get(LevelRecord::AmountOfDebit), has = u.Get(UserRecord::AmountOfDebit);
-      break;
-    case 65:
-      need = l.Get(LevelRecord::NumberOfUploads), has = u.Get(UserRecord::NumberOfUploads);
-      break;
-    case 66:
-      need = l.Get(LevelRecord::NumberOfDownloads), has = u.Get(UserRecord::NumberOfDownloads);
-      break;
-    case 67: need = l.Get(LevelRecord::TimesOn), has = u.Get(UserRecord::TimesOn); break;
-    case 68: need = l.Get(LevelRecord::MessagePosts), has = u.Get(UserRecord::MessagePosts); break;
-    default: return 0;
-  }
+  const ShortfallRow& row = kShortfalls[item - 60];
+  const std::int32_t need = ctx.level.Get(row.requirement);
+  const std::int32_t has = UserNumber(ctx.user, row.userItem);
   if (need <= has) return 0;
   // A difference beyond 32 bits (a huge requirement against a very negative value)
   // saturates rather than wrapping to a negative shortfall.
-  std::int64_t lack = static_cast<std::int64_t>(need) - has;
+  const std::int64_t lack = static_cast<std::int64_t>(need) - has;
   return static_cast<std::int32_t>(
       std::min<std::int64_t>(lack, std::numeric_limits<std::int32_t>::max()));
 }

@@ -332,6 +332,15 @@ std::unique_ptr<TerminalSession> StartTerminal(std::string* message) {
     return nullptr;
   }
   set_term(screen);
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen);
+    const char* term = std::getenv("TERM");
+    *message = std::string("vextcfg needs a full-screen terminal; '") + (term ? term : "") +
+               "' cannot move the cursor.";
+    return nullptr;
+  }
   auto session = std::make_unique<CursesSession>(screen);
   if (session->TooSmall()) {
     std::string size = SizeMessage(COLS, LINES);

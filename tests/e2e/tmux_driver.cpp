@@ -65,16 +65,23 @@ TmuxSession::TmuxSession(const std::string& shellCommand, const std::string& dir
   // The variables go through env(1): tmux's own -e does not reach PATH.
   std::string command = "exec /usr/bin/env";
   for (const auto& [name, value] : env) command += " " + ShellQuote(name + "=" + value);
-  command += " /bin/sh -c " + ShellQuote(shellCommand);
+  // tmux does not always keep a dead pane's exit status: the shell writes it down.
+  statusFile_ = "/tmp/" + socket_ + ".status";
+  std::remove(statusFile_.c_str());
+  command += " /bin/sh -c " + ShellQuote(shellCommand + "\necho $? > " + ShellQuote(statusFile_));
   args += " " + ShellQuote(command);
   int status = -1;
   Tmux(args, &status);
-  if (status != 0) throw std::runtime_error("tmux new-session failed");
+  if (status != 0) {
+    std::remove(configFile_.c_str());
+    throw std::runtime_error("tmux new-session failed");
+  }
 }
 
 TmuxSession::~TmuxSession() {
   Tmux("kill-server");
   std::remove(configFile_.c_str());
+  std::remove(statusFile_.c_str());
 }
 
 std::string TmuxSession::Tmux(const std::string& args, int* status) {
@@ -127,8 +134,9 @@ bool TmuxSession::WaitFor(const std::string& text, int timeoutMs) {
 std::optional<int> TmuxSession::WaitForExit(int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   do {
-    std::string state = Tmux("display-message -p -t main '#{pane_dead} #{pane_dead_status}'");
-    if (state.rfind("1 ", 0) == 0) return std::stoi(state.substr(2));
+    std::ifstream in(statusFile_);
+    std::string line;
+    if (std::getline(in, line) && in.good() && !line.empty()) return std::stoi(line);
     Pause();
   } while (std::chrono::steady_clock::now() < end);
   return std::nullopt;

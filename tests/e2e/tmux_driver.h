@@ -58,6 +58,7 @@ class TmuxSession {
   std::string Tmux(const std::string& args, int* status = nullptr);
   std::string socket_;
   std::string configFile_;
+  std::string statusFile_;
 };
 
 }  // namespace vext::test

@@ -69,6 +69,13 @@ TEST_F(LoadSetupTest, ConfiguredDirectoryShowsNothingAndCountsAreTrue) {
   EXPECT_TRUE(hs.Beeps().empty());
 }
 
+TEST_F(LoadSetupTest, CountStopsAtTheLargest16BitNumber) {
+  board.Write();
+  fs::resize_file(Addon("VEXTMCI.DAT"), 14 * 40000);
+  LoadSetup(ctx);
+  EXPECT_EQ(ctx.MciCount(), 32767);
+}
+
 TEST_F(LoadSetupTest, MissingFilesAreCreated) {
   board.Write();
   for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"}) fs::remove(Addon(name));

@@ -48,7 +48,8 @@ class ExpandTest : public ::testing::Test {
     ctx.setup.Set(SetupRecord::MciCount, static_cast<std::int16_t>(count));
   }
   void StandardTable() {
-    WriteTable({Mci("AB", 30), Mci("CD", 9), Mci("NM", 1), Mci("QA", 150, "VOTE"), Mci("ZZ", 0)}, 5);
+    WriteTable(
+        {Mci("AB", 30), Mci("CD", 9), Mci("NM", 1), Mci("QA", 150, "VOTE"), Mci("ZZ", 0)}, 5);
   }
 
   TempDir dir;

@@ -97,7 +97,9 @@ TEST_F(ProcessTextTest, MissingTableLeavesTheBlocksBeforeTheCode) {
     std::size_t ampAt;
     std::size_t written;
   };
-  for (const Case& c : std::vector<Case>{{0, 0}, {500, 0}, {997, 0}, {998, 998}, {999, 999}, {2500, 2000}}) {
+  const std::vector<Case> cases = {{0, 0},     {500, 0},   {997, 0},
+                                   {998, 998}, {999, 999}, {2500, 2000}};
+  for (const Case& c : cases) {
     // The code completes at ampAt + 2: the output of the blocks before that one stays
     // (a pending "&A" at the end of a block adds nothing to its output).
     WriteFileText(in, std::string(c.ampAt, 'p') + "&AB" + std::string(3000, 'q'));

@@ -1,0 +1,185 @@
+// vextcfg in a real terminal: tmux runs the built program on a board of its own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux_driver.h"
+
+namespace vext::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kVextcfg = VEXT_BINARY_DIR "/vextcfg";
+const EnvVars kEnv = {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}};
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string PathIn(const Bytes& setup) {
+  return std::string(setup.begin() + 1, setup.begin() + 1 + setup[0]);
+}
+
+int Int16At(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8)); }
+
+// root/ADDON (the current directory), root/rg with RENEGADE.DAT, and a VEXTDATA.DAT
+// whose uninterpreted spans hold a pattern.
+class VextcfgE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    if (!fs::exists(kVextcfg)) GTEST_SKIP() << "vextcfg is not built";
+    char pattern[] = "/tmp/vextcfg-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    ::chmod(root.c_str(), 0755);
+    addon = root + "/ADDON";
+    rg = root + "/rg";
+    fs::create_directories(addon);
+    fs::create_directories(rg);
+    WriteBytes(rg + "/RENEGADE.DAT", Bytes(9471, 0x20));
+  }
+  void TearDown() override {
+    if (!root.empty()) fs::remove_all(root);
+  }
+
+  Bytes SetupPointingAt(const std::string& dir, int mciCount, int levelCount) {
+    Bytes setup(349);
+    for (std::size_t i = 0; i < setup.size(); ++i) setup[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    setup[0] = static_cast<std::uint8_t>(dir.size());
+    std::copy(dir.begin(), dir.end(), setup.begin() + 1);
+    setup[82] = static_cast<std::uint8_t>(mciCount);
+    setup[83] = 0;
+    setup[84] = static_cast<std::uint8_t>(levelCount);
+    setup[85] = 0;
+    return setup;
+  }
+
+  std::string root, addon, rg;
+};
+
+TEST_F(VextcfgE2eTest, EditsThePathAndSavesTheSetup) {
+  const Bytes before = SetupPointingAt(rg + "/", 7, 9);
+  WriteBytes(addon + "/VEXTDATA.DAT", before);
+  WriteBytes(addon + "/VEXTMCI.DAT", Bytes(2 * 14 + 3, 0x41));  // two MCIs and a bit
+  WriteBytes(addon + "/VEXTLEVS.DAT", Bytes(681 + 100, 0));     // one level and a bit
+  const std::string rg2 = root + "/rg2";
+  fs::create_directories(rg2);
+  WriteBytes(rg2 + "/RENEGADE.DAT", Bytes(9471, 0));
+
+  TmuxSession term(ShellQuote(kVextcfg), addon, kEnv);
+  ASSERT_TRUE(term.WaitFor("Choose configuration to edit [◄/►/Enter/Esc]")) << term.Capture();
+  std::string title = term.Capture();
+  EXPECT_NE(title.find("BBS Information"), std::string::npos);
+  EXPECT_NE(title.find("MCI Setup"), std::string::npos);
+  EXPECT_NE(title.find("Levels Setup"), std::string::npos);
+
+  term.SendKeys({"F12", "Enter"});  // a key outside the table does nothing
+  ASSERT_TRUE(term.WaitFor("Vextril for Renegade version 0.5α")) << term.Capture();
+  std::string info = term.Capture();
+  EXPECT_NE(info.find("Number of MCIs: 2"), std::string::npos) << info;
+  EXPECT_NE(info.find("Number of Levels: 1"), std::string::npos) << info;
+  EXPECT_NE(info.find(rg + "/"), std::string::npos) << info;
+
+  term.SendKeys({"1"});
+  term.SendKey("DC", 45);
+  term.SendText("\x1b" "1");  // Esc and a digit together: F1, a beep; the field stays open
+  term.SendText(rg2);
+  term.SendKeys({"F12", "M-x", "Enter"});  // neither leaves a character in the field
+  const std::string stored = Upper(rg2) + "/";
+  ASSERT_TRUE(term.WaitFor(": " + stored + " ")) << term.Capture();
+  term.SendKeys({"q"});
+  ASSERT_TRUE(term.WaitFor("Choose configuration to edit")) << term.Capture();
+  term.SendKeys({"Escape"});
+  EXPECT_EQ(term.WaitForExit(), 0);
+  EXPECT_FALSE(term.AlternateScreen());
+  EXPECT_NE(term.CaptureAll().find("Choose configuration to edit"), std::string::npos)
+      << "the title screen stays above the prompt";
+
+  Bytes after = ReadBytes(addon + "/VEXTDATA.DAT");
+  ASSERT_EQ(after.size(), 349u);
+  EXPECT_EQ(PathIn(after), stored);
+  EXPECT_EQ(Int16At(after, 82), 2);
+  EXPECT_EQ(Int16At(after, 84), 1);
+  for (std::size_t i = 51; i < 349; ++i) {
+    if (i >= 82 && i <= 85) continue;  // the two counts
+    ASSERT_EQ(after[i], before[i]) << "byte " << i;
+  }
+}
+
+TEST_F(VextcfgE2eTest, FindsRenegadeDatInTheStartDirectory) {
+  WriteBytes(addon + "/RENEGADE.DAT", Bytes(9471, 0));
+  EnvVars env = kEnv;
+  env.push_back({"VEXT_DRIVE_C", root + "/nowhere"});  // the default C:\RG\ leads nowhere
+  TmuxSession term(ShellQuote(kVextcfg), addon, env);
+  ASSERT_TRUE(term.WaitFor("Found BBS main directory to be:  " + addon + "/")) << term.Capture();
+  ASSERT_TRUE(term.WaitFor("Hit a key...")) << term.Capture();
+  term.SendKeys({"Down"});
+  ASSERT_TRUE(term.WaitFor("Choose configuration to edit")) << term.Capture();
+  term.SendKeys({"Q"});
+  EXPECT_EQ(term.WaitForExit(), 0) << term.CaptureAll();
+  Bytes after = ReadBytes(addon + "/VEXTDATA.DAT");
+  ASSERT_EQ(after.size(), 349u);
+  EXPECT_EQ(PathIn(after), addon + "/");
+  EXPECT_EQ(Int16At(after, 84), 1);  // the new level file holds one level
+}
+
+TEST_F(VextcfgE2eTest, ReadOnlySetupEndsWithTheRunTimeError) {
+  WriteBytes(addon + "/VEXTDATA.DAT", SetupPointingAt(rg + "/", 0, 0));
+  ::chmod((addon + "/VEXTDATA.DAT").c_str(), 0444);
+  ::chmod(addon.c_str(), 0777);
+  // Root writes through read-only bits: run the editor as nobody then.
+  std::string command = ShellQuote(kVextcfg);
+  if (::geteuid() == 0) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+  TmuxSession term(command, addon, kEnv);
+  EXPECT_EQ(term.WaitForExit(), 5) << term.Capture();
+  EXPECT_NE(term.CaptureAll().find("Runtime error 5: "), std::string::npos) << term.CaptureAll();
+  EXPECT_FALSE(term.AlternateScreen());
+}
+
+TEST_F(VextcfgE2eTest, SmallTerminalIsRefusedAndAResizeIsSurvived) {
+  WriteBytes(addon + "/VEXTDATA.DAT", SetupPointingAt(rg + "/", 0, 0));
+  {
+    TmuxSession small(ShellQuote(kVextcfg), addon, kEnv, 70, 20);
+    EXPECT_EQ(small.WaitForExit(), 1);
+    EXPECT_NE(small.CaptureAll().find("The terminal is 70x20; vextcfg needs at least 80x25."),
+              std::string::npos)
+        << small.CaptureAll();
+  }
+  TmuxSession term(ShellQuote(kVextcfg), addon, kEnv);
+  ASSERT_TRUE(term.WaitFor("Choose configuration to edit")) << term.Capture();
+  term.SendKeys({"1", "1"});  // item 1, then into the path field
+  ASSERT_TRUE(term.WaitFor("Vextril for Renegade version")) << term.Capture();
+  term.Resize(60, 20);
+  ASSERT_TRUE(term.WaitFor("needs at least 80x25")) << term.Capture();
+  term.SendKeys({"z"});  // not taken while the screen cannot be seen
+  term.Resize(80, 25);
+  ASSERT_TRUE(term.WaitFor("Vextril for Renegade version")) << term.Capture();
+  term.SendKeys({"End", "x", "Enter"});
+  ASSERT_TRUE(term.WaitFor(Upper(rg) + "/X/")) << term.Capture();
+  term.SendKeys({"Escape", "Escape"});
+  EXPECT_EQ(term.WaitForExit(), 0);
+  EXPECT_EQ(PathIn(ReadBytes(addon + "/VEXTDATA.DAT")), Upper(rg) + "/X/");
+}
+
+}  // namespace
+}  // namespace vext::test
