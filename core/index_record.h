@@ -2,6 +2,11 @@
 // at record 0; and SHORTMSG.DAT, the host's short messages (163-byte records).
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "core/fixed_record.h"
 
 namespace vext {
@@ -22,5 +27,11 @@ struct ShortMessageRecord : FixedRecord<163> {
 // Name order of the index: bytes compared unsigned over the shorter length, then the
 // shorter name is the lower one. Returns <0, 0, >0.
 int CompareIndexNames(std::string_view a, std::string_view b);
+
+// Adds an entry for name as the host does: walk from the root, lower names to the
+// left, others to the right, and hang the new record on the empty link. Used to
+// build index files for sample boards and tests; the tool never reshapes the tree.
+void InsertIndexName(std::vector<UserIndexRecord>& index, const std::string& name,
+                     std::int16_t userNum);
 
 }  // namespace vext

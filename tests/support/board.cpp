@@ -77,29 +77,6 @@ Bytes OneRecord(const Record& r) {
   return Bytes(r.bytes.begin(), r.bytes.end());
 }
 
-// Inserts name into the tree as the host does: walk from the root, lower names to the
-// left, others to the right, and hang the new record on the empty link.
-void InsertIndexName(std::vector<UserIndexRecord>& index, const std::string& name,
-                     std::int16_t userNum) {
-  UserIndexRecord entry = IndexEntry(name, userNum, -1, -1);
-  auto position = static_cast<std::int16_t>(index.size());
-  if (!index.empty()) {
-    std::size_t at = 0;
-    for (;;) {
-      UserIndexRecord& node = index[at];
-      bool lower = CompareIndexNames(name, node.Get(UserIndexRecord::IdxName)) < 0;
-      Int16Field link = lower ? UserIndexRecord::IdxLeft : UserIndexRecord::IdxRight;
-      std::int16_t next = node.Get(link);
-      if (next < 0) {
-        node.Set(link, position);
-        break;
-      }
-      at = static_cast<std::size_t>(next);
-    }
-  }
-  index.push_back(entry);
-}
-
 }  // namespace
 
 UserIndexRecord IndexEntry(const std::string& name, std::int16_t userNum, std::int16_t left,
