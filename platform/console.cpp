@@ -19,17 +19,35 @@ constexpr std::size_t kChunk = 64 * 1024;
 // ANSI colour number of each of the eight PC colours.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Colours for a terminal, unless NO_COLOR is set or the terminal is dumb.
+bool WantsColour(std::FILE* out) {
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return out != nullptr && ::isatty(::fileno(out)) == 1 &&
+         (noColour == nullptr || *noColour == '\0') &&
+         !(term != nullptr && std::strcmp(term, "dumb") == 0);
+}
+
+// Held text without its SGR sequences. Text bytes never hold a raw ESC (it went
+// through the glyph table), so every ESC starts a sequence of ours.
+std::string WithoutSgr(const std::string& text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\x1b') {
+      plain += text[i];
+      continue;
+    }
+    while (i < text.size() && text[i] != 'm') ++i;
+  }
+  return plain;
+}
+
 }  // namespace
 
 Console::Console(std::FILE* out, bool colour) : out_(out), colour_(colour) {}
 
-Console Console::ForStdout() {
-  const char* noColour = std::getenv("NO_COLOR");
-  const char* term = std::getenv("TERM");
-  const bool colour = ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || *noColour == '\0') &&
-                      !(term != nullptr && std::strcmp(term, "dumb") == 0);
-  return Console(stdout, colour);
-}
+Console Console::ForStdout() { return Console(stdout, WantsColour(stdout)); }
 
 Console Console::Capturing() {
   Console console(nullptr, false);
@@ -118,6 +136,17 @@ void Console::Flush() {
   if (capturing_) return;
   ResetAttribute();
   WriteOut();
+}
+
+void Console::RedirectTo(std::FILE* out) {
+  out_ = out;
+  if (capturing_) return;
+  const bool colour = WantsColour(out);
+  if (colour_ && !colour) {
+    pending_ = WithoutSgr(pending_);
+    lastAttr_ = -1;
+  }
+  colour_ = colour;
 }
 
 std::string Console::Text() const {

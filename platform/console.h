@@ -1,7 +1,8 @@
 // The tool's console: line output to stdout. On a terminal the PC text attributes
 // become ANSI SGR colours; not on a terminal, or with NO_COLOR set, plain text. Every
-// byte goes through the CP437 glyph table. A capturing console keeps what was
-// written as rows of cells, for tests.
+// byte goes through the CP437 glyph table. Output is held in memory until Flush or
+// until 64 KiB have gathered. A capturing console keeps what was written as rows of
+// cells, for tests.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,13 @@ class Console {
   // Writes text and ends the row: the tool's progress and error lines (light grey).
   void Line(std::string_view text);
   void Flush();
+
+  // Sends all later output, and what is still held, to out (command P gives its text
+  // to stdout and the console moves to stderr). What was flushed stays where it went.
+  // Colour is decided anew for out; held text loses its colours when out takes none.
+  void RedirectTo(std::FILE* out);
+  // The stream written to (null for a capturing console that was never redirected).
+  std::FILE* Sink() const { return out_; }
 
   // Capturing console only: every row written, the last one possibly unfinished.
   const std::vector<std::vector<ConsoleCell>>& Rows() const { return rows_; }

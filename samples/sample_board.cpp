@@ -346,15 +346,18 @@ MciRecord Mci(std::string_view letters, std::int16_t item) {
   return m;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: vext-sample-board DIR [--users N]   (N from 6 to 32767)\n");
-  return 2;
+int Usage(std::FILE* to = stderr) {
+  std::fprintf(to, "usage: vext-sample-board DIR [--users N]   (N from 6 to 32767)\n");
+  return to == stderr ? 2 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) return Usage();
+  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
+    return Usage(stdout);
+  // An option in place of DIR is a mistake, not the name of a board to write.
+  if ((argc != 2 && argc != 4) || argv[1][0] == '-' || argv[1][0] == '\0') return Usage();
   const fs::path root = argv[1];
   int userCount = static_cast<int>(std::size(kSampleUsers));
   bool generated = false;

@@ -9,8 +9,6 @@ namespace vext {
 
 namespace {
 
-constexpr std::size_t kMainDirChars = 40;
-
 // Opens name for reading the host's records; fatal error code when it cannot be
 // opened, whatever the reason.
 RecordFile OpenOrFatal(const RunContext& ctx, const std::string& name, std::size_t recordSize,
@@ -26,7 +24,9 @@ std::string UsersDatName(const RunContext& ctx) { return ctx.DataDirectory + "US
 
 void LoadSetupAndHostData(RunContext& ctx) {
   ctx.setup = LoadSetupFile("VEXTDATA.DAT");
-  ctx.bbsMainDir = ctx.setup.Get(SetupRecord::BbsMainDir).substr(0, kMainDirChars);
+  // The whole field: the editor stores up to 50 characters (40 typed and the
+  // separator it appends, or a native directory it found).
+  ctx.bbsMainDir = ctx.setup.Get(SetupRecord::BbsMainDir);
 
   // The host's configuration and prompts are only read: opened read-only.
   RecordFile system = OpenOrFatal(ctx, ctx.bbsMainDir + "RENEGADE.DAT", SystemRecord::kSize,

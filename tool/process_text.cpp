@@ -63,11 +63,8 @@ class Source {
 // The output: a file created (or truncated), or standard output for an empty name.
 class Sink {
  public:
-  Sink(Console& console, const std::string& name) {
-    if (name.empty())
-      console.Flush();  // what the console wrote so far stays before the text
-    else
-      file_ = RecordFile::Create(name, 1);
+  explicit Sink(const std::string& name) {
+    if (!name.empty()) file_ = RecordFile::Create(name, 1);
   }
   void Write(const char* data, std::size_t size) {
     if (size == 0) return;
@@ -244,19 +241,22 @@ class Expander {
 
 }  // namespace
 
-void ProcessTextFile(RunContext& ctx, const std::string& inputName,
-                     const std::string& outputName) {
+ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
+                              const std::string& outputName) {
+  // Standard output carries the text alone: the console (the banner included, which
+  // is still held) moves to standard error for the rest of the run.
+  if (outputName.empty()) ctx.console.RedirectTo(stderr);
   ctx.Progress("Processing text files...");
   Source source;
   if (!source.Open(inputName)) {
     ctx.console.Line(inputName + " not found...");
-    return;
+    return ProcessResult::InputNotFound;
   }
   if (SameFile(inputName, outputName)) {
     ctx.console.Line(inputName + " is also the output file...");
-    return;
+    return ProcessResult::InputIsOutput;
   }
-  Sink sink(ctx.console, outputName);
+  Sink sink(outputName);
   Expander expander(ctx);
   std::unique_ptr<char[]> chunk(new char[kChunk + kSlack]);
   OutBuffer out;
@@ -286,6 +286,7 @@ void ProcessTextFile(RunContext& ctx, const std::string& inputName,
   }
   sink.Close();
   source.Close();
+  return ProcessResult::Written;
 }
 
 }  // namespace vext

@@ -37,7 +37,7 @@ struct RunContext {
   CommandLine cmd;
 
   SetupRecord setup;
-  std::string bbsMainDir;  // first 40 characters of BbsMainDir
+  std::string bbsMainDir;  // BbsMainDir, where RENEGADE.DAT lies
   SystemRecord system;
   std::string DataDirectory;
   std::string MiscDirectory;

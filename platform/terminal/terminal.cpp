@@ -4,7 +4,10 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <cerrno>
@@ -57,6 +60,70 @@ std::string SizeMessage(int cols, int rows) {
 
 enum class ColourMode { None, Eight, Sixteen, Palette256 };
 
+// What a signal handler needs to give the terminal back: the settings it had before
+// curses took it, and the bytes that leave curses' screen modes. Filled before the
+// handlers are installed and only read by them.
+struct SignalRestore {
+  termios saved{};
+  bool haveSaved = false;
+  char reset[256] = {};
+  std::size_t resetLength = 0;
+};
+SignalRestore gSignalRestore;
+
+void AppendCapability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  SignalRestore& r = gSignalRestore;
+  std::size_t n = std::strlen(value);
+  if (r.resetLength + n > sizeof r.reset) return;
+  std::memcpy(r.reset + r.resetLength, value, n);
+  r.resetLength += n;
+}
+
+void WriteAll(int fd, const char* text, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, text, n);
+    if (w <= 0) return;  // a hung-up terminal takes nothing: give up quietly
+    text += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// SIGTERM, SIGHUP, SIGINT: the terminal is restored with async-signal-safe calls only
+// and the editor ends at once with 128 + the signal; the setup is not saved.
+extern "C" void EndOnSignal(int sig) {
+  const SignalRestore& r = gSignalRestore;
+  WriteAll(STDOUT_FILENO, r.reset, r.resetLength);
+  if (r.haveSaved) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &r.saved);
+  constexpr char kBefore[] = "\r\nvextcfg: ended by signal ";
+  constexpr char kAfter[] = "; the setup was not saved.\r\n";
+  char number[3] = {};
+  std::size_t digits = 0;
+  if (sig >= 10) number[digits++] = static_cast<char>('0' + sig / 10 % 10);
+  number[digits++] = static_cast<char>('0' + sig % 10);
+  WriteAll(STDERR_FILENO, kBefore, sizeof kBefore - 1);
+  WriteAll(STDERR_FILENO, number, digits);
+  WriteAll(STDERR_FILENO, kAfter, sizeof kAfter - 1);
+  ::_exit(128 + sig);
+}
+
+void InstallSignalHandlers() {
+  // sgr0 plain colours, cnorm a visible cursor, rmkx the keypad's normal mode, rmcup
+  // the shell's screen back: what endwin sends.
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(cap);
+  struct sigaction action{};
+  action.sa_handler = EndOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&action.sa_mask, sig);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &action, nullptr);
+}
+
+// Once the terminal is restored the signals take their default course again.
+void UninstallSignalHandlers() {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, SIG_DFL);
+}
+
 class CursesSession final : public TerminalSession {
  public:
   explicit CursesSession(SCREEN* screen) : screen_(screen) {
@@ -78,6 +145,7 @@ class CursesSession final : public TerminalSession {
   void End() override {
     if (ended_) return;
     ended_ = true;
+    UninstallSignalHandlers();
     curs_set(1);
     endwin();
     delscreen(screen_);
@@ -325,6 +393,7 @@ std::unique_ptr<TerminalSession> StartTerminal(std::string* message) {
     *message = SizeMessage(ws.ws_col, ws.ws_row) + " Enlarge the window and start it again.";
     return nullptr;
   }
+  gSignalRestore.haveSaved = tcgetattr(STDIN_FILENO, &gSignalRestore.saved) == 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) {
     const char* term = std::getenv("TERM");
@@ -348,6 +417,8 @@ std::unique_ptr<TerminalSession> StartTerminal(std::string* message) {
     *message = size + " Enlarge the window and start it again.";
     return nullptr;
   }
+  // Installed after newterm, so they take the place of curses' own.
+  InstallSignalHandlers();
   return session;
 }
 

@@ -14,6 +14,8 @@ namespace vext {
 // Exit code of the editor when the terminal cannot be used: not a terminal, no
 // UTF-8 locale, smaller than 80x25 at start, or lost while the editor runs.
 constexpr int kTerminalUnusableExitCode = 1;
+// SIGTERM, SIGHUP and SIGINT while the session runs restore the terminal and end the
+// program at once with 128 + the signal's number; nothing is saved.
 
 // Thrown by ReadKeyByte when the terminal is gone (a hang-up, a closed input).
 class TerminalLost : public std::runtime_error {

@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/level_record.h"
@@ -22,21 +19,8 @@
 namespace vext::test {
 namespace {
 
-// Generous: the machine may be busy with builds and sanitizer runs.
-constexpr int kWait = 20000;
-
-// The pane can be reported dead a moment before its exit status is known.
-std::optional<int> WaitForExitCode(TmuxSession& term) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
-  do {
-    try {
-      return term.WaitForExit(kWait);
-    } catch (const std::invalid_argument&) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  } while (std::chrono::steady_clock::now() < end);
-  return std::nullopt;
-}
+// The driver's generous limit: the machine may be busy with sanitizer runs.
+constexpr int kWait = TmuxSession::kDefaultWaitMs;
 
 std::vector<LevelRecord> LevelFile(const std::string& path) {
   Bytes bytes = ReadFileBytes(path);
@@ -112,7 +96,7 @@ TEST(LevelsEditorEndToEnd, LevelDefinedInVextcfgIsCheckedByVextril) {
     term.SendKeys({"Escape"});
     ASSERT_TRUE(term.WaitFor("Choose configuration", kWait)) << term.Capture();
     term.SendKeys({"q"});
-    std::optional<int> code = WaitForExitCode(term);
+    std::optional<int> code = term.WaitForExit(kWait);
     ASSERT_TRUE(code.has_value()) << term.Capture();
     EXPECT_EQ(*code, 0);
   }

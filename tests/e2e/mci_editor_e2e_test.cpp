@@ -5,11 +5,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/mci_record.h"
@@ -30,20 +28,8 @@ std::vector<MciRecord> MciFile(const std::string& path) {
   return records;
 }
 
-// Generous: the machine may be busy with builds and sanitizer runs.
-constexpr int kWait = 20000;
-
-// The exit code as the shell around vextcfg wrote it to file (tmux's own record of a
-// dead pane's status is not always filled in); nullopt when it never came.
-std::optional<int> WaitForExitFile(const std::string& file) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
-  do {
-    std::string text = ReadFileText(file);
-    if (!text.empty() && text.back() == '\n') return std::stoi(text);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < end);
-  return std::nullopt;
-}
+// The driver's generous limit: the machine may be busy with sanitizer runs.
+constexpr int kWait = TmuxSession::kDefaultWaitMs;
 
 TEST(MciEditorEndToEnd, CodesDefinedInVextcfgExpandInVextril) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
@@ -53,11 +39,9 @@ TEST(MciEditorEndToEnd, CodesDefinedInVextcfgExpandInVextril) {
   board.AddUser("Sysop", "John Smith", [](UserRecord& u) { u.Set(UserRecord::AmountOfCredit, 25); });
   board.Write();
   const std::string addon = board.AddonDir();
-  const std::string exitFile = board.Root() + "/vextcfg.exit";
 
   {
-    TmuxSession term(ShellQuote(VEXT_BINARY_DIR "/vextcfg") + "; echo $? > " + ShellQuote(exitFile),
-                     addon,
+    TmuxSession term(ShellQuote(VEXT_BINARY_DIR "/vextcfg"), addon,
                      {{"VEXT_DRIVE_C", board.Root()}, {"LANG", "C.UTF-8"}});
     ASSERT_TRUE(term.WaitFor("MCI Setup", kWait)) << term.Capture();
     term.SendKeys({"2"});
@@ -89,7 +73,7 @@ TEST(MciEditorEndToEnd, CodesDefinedInVextcfgExpandInVextril) {
     term.SendKeys({"q"});
     ASSERT_TRUE(term.WaitFor("Choose configuration", kWait)) << term.Capture();
     term.SendKeys({"q"});
-    std::optional<int> code = WaitForExitFile(exitFile);
+    std::optional<int> code = term.WaitForExit(kWait);
     ASSERT_TRUE(code.has_value()) << term.Capture();
     EXPECT_EQ(*code, 0);
   }

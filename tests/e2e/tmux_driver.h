@@ -5,7 +5,14 @@
 //   ASSERT_TRUE(term.WaitFor("BBS Information"));
 //   term.SendKeys({"Enter"});
 //   std::optional<int> code = term.WaitForExit();
+//
+// Every wait polls with a generous limit (the machine may run two sanitizer suites
+// at once on two cores), so a test is as fast as the program and never relies on
+// its speed. After Escape, wait for what it does before the next key: a letter that
+// follows it at once reads as Alt+letter, in this terminal as in any other.
 #pragma once
+
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -47,18 +54,28 @@ class TmuxSession {
   // ended, however far it has scrolled.
   std::string CaptureAll();
   // Polls the pane until it shows text; false after timeoutMs.
-  bool WaitFor(const std::string& text, int timeoutMs = 5000);
+  bool WaitFor(const std::string& text, int timeoutMs = kDefaultWaitMs);
   // Whether the program has the terminal's alternate screen on (curses has it while
   // it runs; a restored terminal has not).
   bool AlternateScreen();
-  // Waits for the command to end; its exit code, or nullopt after timeoutMs.
-  std::optional<int> WaitForExit(int timeoutMs = 5000);
+  // Waits for the command to end; its exit code, or nullopt after timeoutMs. The
+  // shell around the command writes the code to a file of its own: tmux does not
+  // always keep a dead pane's status.
+  std::optional<int> WaitForExit(int timeoutMs = kDefaultWaitMs);
+  // The process the shell of the pane runs (the command), or -1 once there is none.
+  pid_t CommandPid();
+
+  static constexpr int kDefaultWaitMs = 30000;
 
  private:
   std::string Tmux(const std::string& args, int* status = nullptr);
+  // Returns once the program has read every byte sent to its terminal (bounded).
+  void WaitUntilRead();
   std::string socket_;
   std::string configFile_;
   std::string statusFile_;
+  std::string paneTty_;
+  pid_t panePid_ = -1;
 };
 
 }  // namespace vext::test

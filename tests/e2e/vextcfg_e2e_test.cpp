@@ -1,5 +1,6 @@
 // vextcfg in a real terminal: tmux runs the built program on a board of its own.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +181,43 @@ TEST_F(VextcfgE2eTest, SmallTerminalIsRefusedAndAResizeIsSurvived) {
   EXPECT_EQ(term.WaitForExit(), 0);
   EXPECT_EQ(PathIn(ReadBytes(addon + "/VEXTDATA.DAT")), Upper(rg) + "/X/");
 }
+
+// A signal ends the editor at once: the terminal is given back in the mode it had
+// (stty, run in the same terminal afterwards, sees it cooked), the exit code is
+// 128 + the signal, and the setup is not written.
+class VextcfgSignalTest : public VextcfgE2eTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VextcfgSignalTest, RestoresTheTerminalAndSavesNothing) {
+  const int sig = GetParam();
+  const Bytes before = SetupPointingAt(rg + "/", 7, 9);  // counts the editor would mend
+  WriteBytes(addon + "/VEXTDATA.DAT", before);
+  const std::string modes = root + "/stty.txt";
+  const std::string command = ShellQuote(kVextcfg) + "; rc=$?; stty -a > " + ShellQuote(modes) +
+                              "; (exit $rc)";
+  TmuxSession term(command, addon, kEnv);
+  ASSERT_TRUE(term.WaitFor("Choose configuration to edit")) << term.Capture();
+  term.SendKeys({"3"});  // in the levels editor, with the setup changed in memory
+  ASSERT_TRUE(term.WaitFor("Level Editor")) << term.Capture();
+  const pid_t pid = term.CommandPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, sig), 0);
+  EXPECT_EQ(term.WaitForExit(), 128 + sig) << term.CaptureAll();
+  EXPECT_FALSE(term.AlternateScreen());
+  EXPECT_NE(term.CaptureAll().find("vextcfg: ended by signal " + std::to_string(sig) +
+                                   "; the setup was not saved."),
+            std::string::npos)
+      << term.CaptureAll();
+  std::ifstream in(modes);
+  const std::string stty((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(stty.find(" icanon"), std::string::npos) << stty;
+  EXPECT_NE(stty.find(" echo "), std::string::npos) << stty;
+  EXPECT_EQ(ReadBytes(addon + "/VEXTDATA.DAT"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, VextcfgSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 }  // namespace
 }  // namespace vext::test

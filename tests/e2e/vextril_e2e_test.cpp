@@ -1,11 +1,13 @@
 // The built vextril binary, run as the BBS runs it: argv from a POSIX shell, the
 // add-on directory as current directory, drive C: mapped with VEXT_DRIVE_C.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +22,16 @@ using test::Board;
 struct Result {
   int code = -1;
   std::string out;
+  std::string err;
 };
 
-// Runs program with args in dir, VEXT_DRIVE_C set to drive; stdout is a pipe.
+// Runs program with args in dir, VEXT_DRIVE_C set to drive; stdout is a pipe, stderr
+// goes to a file that is read afterwards, stdin comes from stdinPath when given.
 Result Exec(const std::string& program, const std::vector<std::string>& args,
-            const std::string& dir, const std::string& drive) {
+            const std::string& dir, const std::string& drive,
+            const std::string& stdinPath = "") {
+  test::TempDir errDir;
+  const std::string errPath = errDir.path() + "/stderr";
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   pid_t pid = fork();
@@ -32,6 +39,12 @@ Result Exec(const std::string& program, const std::vector<std::string>& args,
     dup2(pipeFds[1], 1);
     close(pipeFds[0]);
     close(pipeFds[1]);
+    int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (errFd < 0 || dup2(errFd, 2) < 0) _exit(125);
+    if (!stdinPath.empty()) {
+      int inFd = open(stdinPath.c_str(), O_RDONLY);
+      if (inFd < 0 || dup2(inFd, 0) < 0) _exit(125);
+    }
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("VEXT_DRIVE_C", drive.c_str(), 1);
     std::vector<char*> argv;
@@ -50,6 +63,7 @@ Result Exec(const std::string& program, const std::vector<std::string>& args,
   int status = 0;
   waitpid(pid, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = test::ReadFileText(errPath);
   return r;
 }
 
@@ -119,6 +133,49 @@ TEST(VextrilBinary, SampleBoardTakesACreditQuietly) {
   EXPECT_EQ(r.code, 0) << r.out;
   // Only the banner and its empty row.
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 11) << r.out;
+}
+
+// An option in place of DIR writes no board under the option's name.
+TEST(SampleBoard, OptionsAreNoDirectory) {
+  test::TempDir dir;
+  Result help = Exec(VEXT_BINARY_DIR "/vext-sample-board", {"--help"}, dir.path(), "");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: vext-sample-board DIR")) << help.out;
+  EXPECT_EQ(Exec(VEXT_BINARY_DIR "/vext-sample-board", {"-x"}, dir.path(), "").code, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// Empty file names are the standard streams. Standard output then carries the text
+// alone; the banner, the progress lines and later messages go to standard error.
+TEST(VextrilBinary, CommandPToStandardOutputMovesTheConsoleToStandardError) {
+  Board board;
+  board.AddUser("Sysop", "John Smith",
+                [](UserRecord& u) { u.Set(UserRecord::TimesOn, std::uint16_t{17}); });
+  board.AddMci("AB", 30);
+  board.Write();
+  const std::string in = board.Root() + "/in.ans";
+  test::WriteFileText(in, "Calls &AB\r\n\x1b[0m");
+
+  Result r = Exec(kVextril, {"[Sysop]", "P", "", ""}, board.AddonDir(), board.Root(), in);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Calls 17\r\n\x1b[0m");
+  EXPECT_TRUE(r.err.starts_with("-\u2500")) << r.err;
+  EXPECT_TRUE(Contains(r.err, "Vextril for Renegade"));
+  EXPECT_TRUE(r.err.ends_with("\nProcessing text files...\n - Processing string\n")) << r.err;
+
+  // A missing input: nothing on standard output, the line on standard error.
+  r = Exec(kVextril, {"[Sysop]", "P", board.Root() + "/none.ans", "", "NONVERBOSE"},
+           board.AddonDir(), board.Root());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.ends_with("/none.ans not found...\n")) << r.err;
+
+  // A file as output leaves the console on standard output.
+  r = Exec(kVextril, {"[Sysop]", "P", in, board.Root() + "/out.ans", "NONVERBOSE"},
+           board.AddonDir(), board.Root());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 11) << r.out;
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

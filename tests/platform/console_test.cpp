@@ -98,6 +98,39 @@ TEST(ConsoleTest, LargeOutputComplete) {
   EXPECT_EQ(bytes.size(), 2000u * 101u);
 }
 
+// What is still held moves with the console; what was flushed stays. The new stream
+// (no terminal) takes no colours, so held colour sequences are dropped.
+TEST(ConsoleTest, RedirectMovesHeldOutput) {
+  ConsoleOutput first;
+  ConsoleOutput second;
+  {
+    Console c(first.stream(), false);
+    c.Line("banner");
+    c.Write("row", 0x0F);
+    c.RedirectTo(second.stream());
+    EXPECT_EQ(c.Sink(), second.stream());
+    c.EndLine();
+    c.Line("later");
+  }
+  EXPECT_EQ(first.Take(), "");
+  EXPECT_EQ(second.Take(), "banner\nrow\nlater\n");
+
+  ConsoleOutput third;
+  ConsoleOutput fourth;
+  {
+    Console c(third.stream(), true);
+    c.Write("flushed", 0x09);
+    c.Flush();
+    c.Write("held", 0x0C);
+    c.Write(" grey", 0x07);
+    c.RedirectTo(fourth.stream());
+    c.Write("plain", 0x0F);
+    c.EndLine();
+  }
+  EXPECT_EQ(third.Take(), "\x1b[94;40mflushed\x1b[0m");
+  EXPECT_EQ(fourth.Take(), "held grey" "plain\n");
+}
+
 TEST(ConsoleTest, CapturingKeepsRows) {
   Console c = Console::Capturing();
   c.Write("ab", 0x09);

@@ -436,6 +436,21 @@ TEST_F(LevelCheckTest, AppendWithoutMetScreenIsRuntimeError) {
   EXPECT_EQ(board.ReadUser(1).Get(U::SecurityLevel), 11);
 }
 
+// A met screen that names itself as its output is left alone, and the line is not
+// appended to it either.
+TEST_F(LevelCheckTest, MetScreenThatIsItsOwnOutputStaysUnchanged) {
+  LevelRecord level = Level(20, 100, 2, "Welcome aboard");
+  level.Set(L::MetOutputFile, "met.ans");
+  board.AddLevel(level);
+  board.Write();
+  WriteScreens();
+  const std::string screen = Addon("MET.ANS");
+  EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), 0) << board.Output();
+  EXPECT_EQ(board.LinesAfterBanner(), std::vector<std::string>{"MET.ANS is also the output file..."});
+  EXPECT_EQ(Addon("MET.ANS"), screen);
+  EXPECT_EQ(board.ReadUser(1).Get(U::SecurityLevel), 11);
+}
+
 TEST_F(LevelCheckTest, MetOutputThatCannotBeCreatedIsRuntimeError) {
   LevelRecord level = Level(20, 100, 2, "Welcome aboard");
   level.Set(L::MetOutputFile, "NODIR\\MET.OUT");

@@ -137,19 +137,6 @@ TEST_F(ProcessTextTest, VerboseShowsOneLinePerFoundCode) {
   EXPECT_EQ(ReadFileText(out), "17 17 &XY Calls 17");
 }
 
-// Empty names are the standard streams; this needs the real program.
-TEST_F(ProcessTextTest, EmptyNamesAreStandardInputAndOutput) {
-  const std::string vextril = std::string(VEXT_BINARY_DIR) + "/vextril";
-  if (!PathExists(vextril)) GTEST_SKIP() << "vextril not built";
-  WriteFileText(in, "Calls &AB\r\n");
-  const std::string command = "'" + vextril + "' '[Sysop]' P '' '' NONVERBOSE < '" + in +
-                              "' > '" + out + "' 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::string text = ReadFileText(out);
-  ASSERT_GE(text.size(), 11u);
-  EXPECT_EQ(text.substr(text.size() - 10), "Calls 17\r\n");
-}
-
 // More distinct long texts than the kept expansions have room for: the codes past that
 // room are resolved each time they come, with the same result.
 TEST(ProcessTextManyCodesTest, CodesBeyondTheKeptRoomExpandTheSame) {

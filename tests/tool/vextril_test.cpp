@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,17 +127,21 @@ TEST(Run, MissingSetupFileIsCreatedWithDefaults) {
   EXPECT_EQ(setup, expected);
 }
 
-TEST(Run, MainDirIsCutTo40Characters) {
-  Board board;
-  board.AddUser("Sysop", "");
-  const std::string forty = "C:\\RG\\" + std::string(34, 'x');
-  board.Setup().Set(SetupRecord::BbsMainDir, forty + "\\LONGER\\");
-  board.Write();
-  // Cut to 40 characters the directory has no backslash at its end.
-  const std::string cutName = board.MainDir() + "/" + std::string(34, 'x') + "RENEGADE.DAT";
-  test::WriteFileBytes(cutName, test::ReadFileBytes(board.MainDir() + "/RENEGADE.DAT"));
-  Remove(board.MainDir() + "/RENEGADE.DAT");
-  EXPECT_EQ(board.Run({"[Sysop]", "M"}), 0) << board.Output();
+// The editor stores a typed directory of 40 characters with its separator (41) and a
+// found one of up to 50: the whole field names the directory of RENEGADE.DAT.
+TEST(Run, WholeMainDirReachesRenegadeDat) {
+  for (std::size_t length : {41u, 50u}) {
+    Board board;
+    board.AddUser("Sysop", "");
+    const std::string sub(length - 7, 'x');  // C:\RG\ sub and its separator
+    board.Setup().Set(SetupRecord::BbsMainDir, "C:\\RG\\" + sub + "\\");
+    ASSERT_EQ(board.Setup().Get(SetupRecord::BbsMainDir).size(), length);
+    board.Write();
+    const std::string dir = board.MainDir() + "/" + sub;
+    std::filesystem::create_directory(dir);
+    std::filesystem::rename(board.MainDir() + "/RENEGADE.DAT", dir + "/RENEGADE.DAT");
+    EXPECT_EQ(board.Run({"[Sysop]", "M"}), 0) << length << "\n" << board.Output();
+  }
 }
 
 TEST(Run, UnknownMethodCharPrintsItsLineAndChangesNothing) {

@@ -152,9 +152,11 @@ void ConditionalLevelCheck(RunContext& ctx) {
   }
 
   const std::string output = level.Get(L::MetOutputFile);
-  ProcessTextFile(ctx, level.Get(L::MetInputFile), output);
+  const ProcessResult screen = ProcessTextFile(ctx, level.Get(L::MetInputFile), output);
+  // A met screen named as its own output was left alone: the line would land in the
+  // sysop's template, one more with every run.
   const std::string actionStr = level.Get(L::ActionStr);
-  if (actionStr != " ") AppendLine(output, actionStr);
+  if (actionStr != " " && screen != ProcessResult::InputIsOutput) AppendLine(output, actionStr);
 }
 
 }  // namespace vext
