@@ -15,6 +15,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/mapped_scan.h"
 #include "platform/record_file.h"
 #include "tool/expand.h"
 
@@ -23,8 +24,11 @@ namespace vext {
 namespace {
 
 constexpr std::size_t kBlock = 1000;
-// A whole number of blocks, so that a chunk without codes can be written as it came.
-constexpr std::size_t kChunk = 256 * kBlock;
+// A whole number of blocks, so that a chunk without codes can be written as it came;
+// also a whole number of 4 KiB pages, so that the next stretch can be mapped.
+constexpr std::size_t kChunk = 512 * kBlock;
+// A stretch of the input searched where it lies before it is read.
+constexpr std::size_t kWindow = 8 * kChunk;
 constexpr std::size_t kFlushAt = 256 * 1024;
 
 // The input: a file opened read-only, or standard input for an empty name.
@@ -37,6 +41,7 @@ class Source {
   }
   // Fills buffer as far as the input goes; short only at its end.
   std::size_t Read(char* buffer, std::size_t size) {
+    start_ = offset_;
     std::size_t got = 0;
     while (got < size) {
       const std::size_t n = file_ ? file_->ReadBlock(buffer + got, size - got)
@@ -44,7 +49,19 @@ class Source {
       if (n == 0) break;
       got += n;
     }
+    offset_ += static_cast<std::int64_t>(got);
     return got;
+  }
+  const RecordFile* file() const { return file_ ? &*file_ : nullptr; }
+  // Byte offset of what the last Read gave, and of what the next one gives.
+  std::int64_t start() const { return start_; }
+  std::int64_t offset() const { return offset_; }
+  // Bytes left in a file input.
+  std::int64_t Remaining() const { return file_ ? file_->SizeInBytes() - offset_ : 0; }
+  // Passes over n bytes that were copied without reading them.
+  void Skip(std::size_t n) {
+    offset_ += static_cast<std::int64_t>(n);
+    file_->Seek(offset_);
   }
   void Close() {
     if (file_) file_->Close();
@@ -58,6 +75,8 @@ class Source {
     return n;
   }
   std::optional<RecordFile> file_;
+  std::int64_t offset_ = 0;
+  std::int64_t start_ = 0;
 };
 
 // The output: a file created (or truncated), or standard output for an empty name.
@@ -72,6 +91,28 @@ class Sink {
       file_->WriteBlock(data, size);
     } else if (std::fwrite(data, 1, size, stdout) != size) {
       throw DosError(DosCodeFromErrno(errno), "write", "standard output");
+    }
+  }
+  // The last piece the source read, which holds no code: copied file to file inside
+  // the kernel where it can be, so it never passes through this process twice.
+  void CopyUnchanged(const Source& source, const char* data, std::size_t size) {
+    std::size_t copied = 0;
+    if (file_ && source.file()) copied = file_->CopyBytesFrom(*source.file(), source.start(), size);
+    Write(data + copied, size - copied);
+  }
+  bool IsFile() const { return file_.has_value(); }
+  // Bytes [at, at + size) of a file source, copied inside the kernel where it can be;
+  // what it cannot copy is read through buffer and written.
+  void CopySpan(const RecordFile& source, std::int64_t at, std::size_t size, char* buffer,
+                std::size_t bufferSize) {
+    std::size_t done = file_->CopyBytesFrom(source, at, size);
+    RecordFile reader = RecordFile::Open(source.name(), 1, RecordFile::Access::ReadOnly);
+    while (done < size) {
+      reader.Seek(at + static_cast<std::int64_t>(done));
+      const std::size_t n = reader.ReadBlock(buffer, std::min(bufferSize, size - done));
+      if (n == 0) throw DosError(kDosReadPastEnd, "read", source.name());
+      Write(buffer, n);
+      done += n;
     }
   }
   // Used while another failure is on its way out: that one is the one reported.
@@ -260,11 +301,25 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
   Expander expander(ctx);
   std::unique_ptr<char[]> chunk(new char[kChunk + kSlack]);
   OutBuffer out;
+  // After a stretch without codes the next one is first searched where it lies, and
+  // copied without being read when it has none either.
+  bool lookAhead = true;
   for (;;) {
+    if (lookAhead && expander.Plain() && sink.IsFile() && source.file()) {
+      const auto span = static_cast<std::size_t>(
+          std::clamp<std::int64_t>(source.Remaining(), 0, static_cast<std::int64_t>(kWindow)));
+      if (span > 0 &&
+          SearchFileSpan(*source.file(), source.offset(), span, '&') == SpanSearch::Absent) {
+        sink.CopySpan(*source.file(), source.offset(), span, chunk.get(), kChunk);
+        source.Skip(span);
+        continue;
+      }
+    }
     const std::size_t n = source.Read(chunk.get(), kChunk);
     if (n == 0) break;
-    if (expander.Plain() && !std::memchr(chunk.get(), '&', n)) {
-      sink.Write(chunk.get(), n);
+    lookAhead = expander.Plain() && !std::memchr(chunk.get(), '&', n);
+    if (lookAhead) {
+      sink.CopyUnchanged(source, chunk.get(), n);
       continue;
     }
     for (std::size_t at = 0; at < n; at += kBlock) {

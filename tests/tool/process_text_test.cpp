@@ -67,7 +67,9 @@ TEST_F(ProcessTextTest, CodesExpandToDepthTwo) {
 
 // Block boundaries at 1000 bytes and at the end of each internal chunk.
 TEST_F(ProcessTextTest, CodeSplitAcrossBlocksIsReplaced) {
-  for (std::size_t ampAt : {998u, 999u, 1000u, 255998u, 255999u, 256000u}) {
+  // Block ends, the ends of the chunks read, and of the stretch copied unread.
+  for (std::size_t ampAt : {998u, 999u, 1000u, 511998u, 511999u, 512000u, 4095999u, 4096000u,
+                            4096001u}) {
     std::string input = std::string(ampAt, 'x') + "&AB tail";
     EXPECT_EQ(Process(input), std::string(ampAt, 'x') + "17 tail") << ampAt;
   }
@@ -97,8 +99,9 @@ TEST_F(ProcessTextTest, MissingTableLeavesTheBlocksBeforeTheCode) {
     std::size_t ampAt;
     std::size_t written;
   };
-  const std::vector<Case> cases = {{0, 0},     {500, 0},   {997, 0},
-                                   {998, 998}, {999, 999}, {2500, 2000}};
+  const std::vector<Case> cases = {{0, 0},       {500, 0},          {997, 0},
+                                   {998, 998},   {999, 999},        {2500, 2000},
+                                   {4096000 + 2500, 4096000 + 2000}};
   for (const Case& c : cases) {
     // The code completes at ampAt + 2: the output of the blocks before that one stays
     // (a pending "&A" at the end of a block adds nothing to its output).
