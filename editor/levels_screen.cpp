@@ -6,6 +6,7 @@
 
 #include "core/strings.h"
 #include "editor/levels_editor.h"
+#include "editor/image_paint.h"
 
 namespace vext {
 namespace {
@@ -68,48 +69,33 @@ constexpr std::array<LevelFieldSpec, 36> kFields{{
     {.key = '0', .label = "Action Taken", .kind = K::Action, .x = 18, .y = 23},
 }};
 
-constexpr std::uint8_t Attr(std::uint8_t fg, std::uint8_t bg) {
-  return static_cast<std::uint8_t>(fg + 16 * bg);
-}
-
-void Paint(ScreenImage& image, int x, int y, std::string_view text, std::uint8_t attr) {
-  for (char c : text) {
-    if (x >= 1 && x <= kScreenColumns && y >= 1 && y <= kScreenRows) {
-      std::size_t at = static_cast<std::size_t>(((y - 1) * kScreenColumns + (x - 1)) * 2);
-      image[at] = static_cast<std::uint8_t>(c);
-      image[at + 1] = attr;
-    }
-    ++x;
-  }
-}
-
 // A label ending in ": " just before the value column: "▐k▌Label: ". key 0 means a
 // label without a key.
 void PaintLabel(ScreenImage& image, char key, std::string_view label, int valueX, int y) {
   int x = valueX - static_cast<int>(label.size()) - 2;
   if (key) {
     x -= 3;
-    Paint(image, x, y, "\xDE", Attr(9, 0));
-    Paint(image, x + 1, y, std::string(1, key), Attr(15, 1));
-    Paint(image, x + 2, y, "\xDD", Attr(kDarkGrey, 0));
+    PaintText(image, x, y, "\xDE", Attr(9, 0));
+    PaintText(image, x + 1, y, std::string(1, key), Attr(15, 1));
+    PaintText(image, x + 2, y, "\xDD", Attr(kDarkGrey, 0));
     x += 3;
   }
-  Paint(image, x, y, label, Attr(kLabelColour, 0));
-  Paint(image, x + static_cast<int>(label.size()), y, ":", Attr(kDarkGrey, 0));
+  PaintText(image, x, y, label, Attr(kLabelColour, 0));
+  PaintText(image, x + static_cast<int>(label.size()), y, ":", Attr(kDarkGrey, 0));
 }
 
 ScreenImage BuildLevelsScreen() {
   ScreenImage image{};
-  for (int y = 1; y <= kScreenRows; ++y) Paint(image, 1, y, std::string(80, ' '), Attr(7, 0));
+  for (int y = 1; y <= kScreenRows; ++y) PaintText(image, 1, y, std::string(80, ' '), Attr(7, 0));
   constexpr std::string_view title = "Vextril Conditional Upgrades Level Editor";
-  Paint(image, 1, 1, std::string(80, ' '), Attr(15, 1));
-  Paint(image, 1 + (80 - static_cast<int>(title.size())) / 2, 1, title, Attr(15, 1));
+  PaintText(image, 1, 1, std::string(80, ' '), Attr(15, 1));
+  PaintText(image, 1 + (80 - static_cast<int>(title.size())) / 2, 1, title, Attr(15, 1));
   // Rules between the groups of fields.
-  for (int y : {6, 9, 12, 18}) Paint(image, 1, y, std::string(80, '\xC4'), Attr(kDarkGrey, 0));
+  for (int y : {6, 9, 12, 18}) PaintText(image, 1, y, std::string(80, '\xC4'), Attr(kDarkGrey, 0));
   for (const LevelFieldSpec& f : kFields) PaintLabel(image, f.key, f.label, f.x, f.y);
   PaintLabel(image, 0, "Str", kActionStrX, 23);
-  Paint(image, 1, 25, std::string(80, ' '), Attr(7, 1));
-  Paint(image, 2, 25, "[  /  ]", Attr(0, 1));
+  PaintText(image, 1, 25, std::string(80, ' '), Attr(7, 1));
+  PaintText(image, 2, 25, "[  /  ]", Attr(0, 1));
   return image;
 }
 

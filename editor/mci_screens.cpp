@@ -4,49 +4,35 @@
 #include <string>
 
 #include "editor/mci_editor.h"
+#include "editor/image_paint.h"
 
 namespace vext {
 
 namespace {
 
-constexpr std::uint8_t Attr(std::uint8_t fg, std::uint8_t bg) {
-  return static_cast<std::uint8_t>(fg + 16 * bg);
-}
-
-void Paint(ScreenImage& image, int x, int y, std::string_view text, std::uint8_t attr) {
-  for (char c : text) {
-    if (x >= 1 && x <= kScreenColumns && y >= 1 && y <= kScreenRows) {
-      std::size_t at = static_cast<std::size_t>(((y - 1) * kScreenColumns + (x - 1)) * 2);
-      image[at] = static_cast<std::uint8_t>(c);
-      image[at + 1] = attr;
-    }
-    ++x;
-  }
-}
-
 // One column of the list: title bar, top edge, and the three frame lines.
 void PaintListColumn(ScreenImage& image, int left) {
   const std::uint8_t bar = Attr(15, 1);
   const std::uint8_t frame = Attr(1, 0);
-  Paint(image, left, 1, std::string(38, ' '), bar);
-  Paint(image, left + 2, 1, "MCI", bar);
-  Paint(image, left + 8, 1, "Caption", bar);
-  Paint(image, left + 1, 2,
+  PaintText(image, left, 1, std::string(38, ' '), bar);
+  PaintText(image, left + 2, 1, "MCI", bar);
+  PaintText(image, left + 8, 1, "Caption", bar);
+  PaintText(image, left + 1, 2,
         "\xDA" + std::string(4, '\xC4') + "\xC2" + std::string(30, '\xC4') + "\xBF", frame);
   for (int y = 3; y <= 24; ++y) {
-    Paint(image, left + 1, y, "\xB3", frame);
-    Paint(image, left + 6, y, "\xB3", frame);
-    Paint(image, left + 37, y, "\xB3", frame);
+    PaintText(image, left + 1, y, "\xB3", frame);
+    PaintText(image, left + 6, y, "\xB3", frame);
+    PaintText(image, left + 37, y, "\xB3", frame);
   }
 }
 
 ScreenImage BuildMciListScreen() {
   ScreenImage image{};
-  for (int y = 1; y <= kScreenRows; ++y) Paint(image, 1, y, std::string(80, ' '), Attr(7, 0));
+  for (int y = 1; y <= kScreenRows; ++y) PaintText(image, 1, y, std::string(80, ' '), Attr(7, 0));
   PaintListColumn(image, 1);
   PaintListColumn(image, 41);
-  for (int y = 1; y <= 24; ++y) Paint(image, 40, y, "\xB1", Attr(8, 0));
-  Paint(image, 1, 25, std::string(80, ' '), Attr(7, 1));
+  for (int y = 1; y <= 24; ++y) PaintText(image, 40, y, "\xB1", Attr(8, 0));
+  PaintText(image, 1, 25, std::string(80, ' '), Attr(7, 1));
   return image;
 }
 
