@@ -1,5 +1,7 @@
 // vextcfg in a real terminal: tmux runs the built program on a board of its own.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,7 +152,13 @@ TEST_F(VextcfgE2eTest, ReadOnlySetupEndsWithTheRunTimeError) {
   ::chmod(addon.c_str(), 0777);
   // Root writes through read-only bits: run the editor as nobody then.
   std::string command = ShellQuote(kVextcfg);
-  if (::geteuid() == 0) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+  if (::geteuid() == 0) {
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    // The build may lie where nobody cannot reach it (a home directory of mode 700).
+    if (std::system((asNobody + "test -x " + command + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << "nobody cannot run " << kVextcfg << " here";
+    command = asNobody + command;
+  }
   TmuxSession term(command, addon, kEnv);
   EXPECT_EQ(term.WaitForExit(), 5) << term.Capture();
   EXPECT_NE(term.CaptureAll().find("Runtime error 5: "), std::string::npos) << term.CaptureAll();
