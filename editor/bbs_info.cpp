@@ -1,5 +1,7 @@
 #include "editor/bbs_info.h"
 
+#include <algorithm>
+
 #include "core/screen.h"
 #include "core/strings.h"
 #include "editor/field_editor.h"
@@ -12,6 +14,7 @@ namespace {
 constexpr std::size_t kSystemRecordSize = 9471;
 constexpr int kPathX = 33, kPathY = 6;
 constexpr int kPathCells = 41;
+constexpr int kPathMaxTyped = 40;
 
 void WriteAt(Screen& screen, int x, int y, std::uint8_t fg, std::string_view text) {
   screen.video.SetCursor(x, y);
@@ -44,7 +47,10 @@ void EditBbsPath(EditorContext& ctx) {
   std::string buffer = UpperCase(ctx.setup.Get(SetupRecord::BbsMainDir));
   WriteAt(screen, kPathX, kPathY, 7, std::string(kPathCells, ' '));
   ShowCursor(screen);
-  EditField(ctx, buffer, kPathCells, 40, kPathX, kPathY, 'T', FieldPad);
+  // Typing stops at 40 so the separator still fits; a longer stored path (the search
+  // at start-up takes up to 50) opens whole rather than cut.
+  const int maxLen = std::max<int>(kPathMaxTyped, static_cast<int>(buffer.size()));
+  EditField(ctx, buffer, kPathCells, maxLen, kPathX, kPathY, 'T', FieldPad);
   HideCursor(screen);
   // A native path gets the native separator; anything else the DOS one.
   if (!EndsWithSeparator(buffer))

@@ -1,5 +1,6 @@
 // The box that adds or edits one MCI code, and the data item picker it opens on "?".
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/strings.h"
@@ -45,6 +46,11 @@ void SetBaseName(MciRecord& rec, std::string_view name) {
 }  // namespace
 
 void AddMci(EditorContext& ctx) {
+  // Positions and counts are 16-bit: a full file takes no new code.
+  if (ctx.MciCount() >= std::numeric_limits<std::int16_t>::max()) {
+    Beep(ctx.screen, 100, 20);
+    return;
+  }
   DrawMciForm(ctx);
   WriteHintLine(ctx, 3, 25, " Add MCI");
   std::string text;

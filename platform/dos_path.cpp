@@ -57,6 +57,9 @@ std::string MapDrive(const std::string& path) {
 }  // namespace
 
 std::string HostPath(std::string_view dosPath) {
+  // The OS would read a name only up to a NUL byte, which is some other file (a
+  // damaged directory string); "" names no file at all.
+  if (dosPath.find('\0') != std::string_view::npos) return {};
   std::string path(dosPath);
   for (char& c : path) {
     if (c == '\\') c = '/';

@@ -15,7 +15,8 @@ namespace vext {
 //    first, else the first case-insensitive match in directory order); a component
 //    that does not exist keeps the spelling given, so a file being created reuses an
 //    existing case variant of its name or takes the name as given.
-// Relative names stay relative to the current directory.
+// Relative names stay relative to the current directory. A name holding a NUL byte
+// gives "", which no file has.
 std::string HostPath(std::string_view dosPath);
 
 // The DOS error number for a failed open or create of hostPath with errno err: as

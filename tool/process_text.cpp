@@ -31,11 +31,12 @@ constexpr std::size_t kChunk = 512 * kBlock;
 constexpr std::size_t kWindow = 8 * kChunk;
 constexpr std::size_t kFlushAt = 256 * 1024;
 
-// The input: a file opened read-only, or standard input for an empty name.
+// The input: a file opened read-only, or standard input for an empty name where
+// emptyIsStdin allows it.
 class Source {
  public:
-  bool Open(const std::string& name) {
-    if (name.empty()) return true;
+  bool Open(const std::string& name, bool emptyIsStdin) {
+    if (name.empty()) return emptyIsStdin;
     file_ = RecordFile::TryOpen(name, 1, RecordFile::Access::ReadOnly);
     return file_.has_value();
   }
@@ -53,6 +54,7 @@ class Source {
     return got;
   }
   const RecordFile* file() const { return file_ ? &*file_ : nullptr; }
+  RecordFile* file() { return file_ ? &*file_ : nullptr; }
   // Byte offset of what the last Read gave, and of what the next one gives.
   std::int64_t start() const { return start_; }
   std::int64_t offset() const { return offset_; }
@@ -79,11 +81,11 @@ class Source {
   std::int64_t start_ = 0;
 };
 
-// The output: a file created (or truncated), or standard output for an empty name.
+// The output: a file created (or truncated), or standard output.
 class Sink {
  public:
-  explicit Sink(const std::string& name) {
-    if (!name.empty()) file_ = RecordFile::Create(name, 1);
+  Sink(const std::string& name, bool toStdout) {
+    if (!toStdout) file_ = RecordFile::Create(name, 1);
   }
   void Write(const char* data, std::size_t size) {
     if (size == 0) return;
@@ -103,13 +105,12 @@ class Sink {
   bool IsFile() const { return file_.has_value(); }
   // Bytes [at, at + size) of a file source, copied inside the kernel where it can be;
   // what it cannot copy is read through buffer and written.
-  void CopySpan(const RecordFile& source, std::int64_t at, std::size_t size, char* buffer,
+  void CopySpan(RecordFile& source, std::int64_t at, std::size_t size, char* buffer,
                 std::size_t bufferSize) {
     std::size_t done = file_->CopyBytesFrom(source, at, size);
-    RecordFile reader = RecordFile::Open(source.name(), 1, RecordFile::Access::ReadOnly);
     while (done < size) {
-      reader.Seek(at + static_cast<std::int64_t>(done));
-      const std::size_t n = reader.ReadBlock(buffer, std::min(bufferSize, size - done));
+      source.Seek(at + static_cast<std::int64_t>(done));
+      const std::size_t n = source.ReadBlock(buffer, std::min(bufferSize, size - done));
       if (n == 0) throw DosError(kDosReadPastEnd, "read", source.name());
       Write(buffer, n);
       done += n;
@@ -283,13 +284,15 @@ class Expander {
 }  // namespace
 
 ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
-                              const std::string& outputName) {
+                              const std::string& outputName, EmptyName emptyName) {
+  const bool streams = emptyName == EmptyName::StandardStream;
+  const bool toStdout = streams && outputName.empty();
   // Standard output carries the text alone: the console (the banner included, which
   // is still held) moves to standard error for the rest of the run.
-  if (outputName.empty()) ctx.console.RedirectTo(stderr);
+  if (toStdout) ctx.console.RedirectTo(stderr);
   ctx.Progress("Processing text files...");
   Source source;
-  if (!source.Open(inputName)) {
+  if (!source.Open(inputName, streams)) {
     ctx.console.Line(inputName + " not found...");
     return ProcessResult::InputNotFound;
   }
@@ -297,7 +300,7 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
     ctx.console.Line(inputName + " is also the output file...");
     return ProcessResult::InputIsOutput;
   }
-  Sink sink(outputName);
+  Sink sink(outputName, toStdout);
   Expander expander(ctx);
   std::unique_ptr<char[]> chunk(new char[kChunk + kSlack]);
   OutBuffer out;

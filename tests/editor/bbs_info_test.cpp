@@ -102,6 +102,13 @@ TEST_F(BbsInfoTest, NativePathGetsSlashAndIsFoundInAnyCase) {
   EXPECT_EQ(hs.Attr(33, 6), 0x0F);
 }
 
+TEST_F(BbsInfoTest, LongStoredPathSurvivesEnter) {
+  const std::string dir = "C:\\" + std::string(44, 'D') + "\\";  // 48 characters
+  ctx.setup.Set(SetupRecord::BbsMainDir, dir);
+  Run("1\rq");
+  EXPECT_EQ(MainDir(), dir);
+}
+
 TEST_F(BbsInfoTest, OtherKeysDoNothing) {
   hs.video().Clear();
   Run(X(scan::F1) + X(scan::PgDn) + X(0x85) + "23x\r\t" + "Q");

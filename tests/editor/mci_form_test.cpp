@@ -91,6 +91,19 @@ TEST_F(MciFormTest, SingleLetterReopensTheFieldAndEmptyAddsNothing) {
   EXPECT_EQ(hs.Text(3, 25, 8), " Add MCI");
 }
 
+TEST_F(MciFormTest, FullFileRefusesANewCodeWithABeep) {
+  std::vector<MciRecord> full;
+  for (int i = 0; i < 32767; ++i)
+    full.push_back(MakeRecord(std::string{static_cast<char>(0x80 + i / 256), static_cast<char>(i % 256)}, 1));
+  Records(full);
+  const test::Bytes before = ReadFileBytes("VEXTMCI.DAT");
+  hs.keys.Type("ab\r\r");
+  AddMci(ctx);
+  EXPECT_EQ(hs.Beeps(), (std::vector<BeepRecord>{{100, 20}}));
+  EXPECT_EQ(hs.keys.Remaining(), 4u);
+  EXPECT_EQ(ReadFileBytes("VEXTMCI.DAT"), before);
+}
+
 TEST_F(MciFormTest, AddingAnExistingCodeResetsItAtItsPosition) {
   Records({MakeRecord("AA", 1), MakeRecord("AB", 150, "VOTE"), MakeRecord("AC", 3)});
   hs.keys.Type("ab\r");

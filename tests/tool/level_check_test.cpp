@@ -424,6 +424,33 @@ TEST_F(LevelCheckTest, UnsetFileNames) {
   }
 }
 
+// An empty screen name (a damaged level; the editor stores " ") names no file: the
+// input is not the caller's keyboard, nor the output the standard output.
+TEST_F(LevelCheckTest, EmptyScreenNamesNameNoFile) {
+  struct Case {
+    const char* input;
+    const char* output;
+    int code;
+    const char* firstLine;
+  };
+  const Case cases[] = {
+      {"", "MET.OUT", 0, " not found..."},
+      {"MET.ANS", "", 2, "Runtime error 2"},
+  };
+  board.Write();
+  WriteScreens();
+  for (const Case& c : cases) {
+    LevelRecord level = Level(20, 100, 0, " ");
+    level.Set(L::MetInputFile, c.input);
+    level.Set(L::MetOutputFile, c.output);
+    WriteFileBytes(board.AddonDir() + "/VEXTLEVS.DAT", RecordBytes(std::vector<LevelRecord>{level}));
+    EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), c.code) << c.input;
+    ASSERT_FALSE(board.LinesAfterBanner().empty());
+    EXPECT_EQ(board.LinesAfterBanner().front().rfind(c.firstLine, 0), 0u) << board.Output();
+    EXPECT_FALSE(AddonHas("MET.OUT"));
+  }
+}
+
 // The appended line needs the output file: without the met screen it is a run-time
 // error, after the user was validated.
 TEST_F(LevelCheckTest, AppendWithoutMetScreenIsRuntimeError) {

@@ -298,5 +298,18 @@ TEST_F(AnswerFileTest, BaseNamesThatLeaveTheDirectoryAreRefused) {
   for (const std::string& path : planted) EXPECT_TRUE(PathExists(path)) << path;
 }
 
+// A MISC directory string with a NUL byte in it must not reach the file named before
+// the NUL: nothing is read or deleted.
+TEST_F(AnswerFileTest, DirectoryWithNulByteNamesNoFile) {
+  WriteFileText(PathOf("KEEP.DAT"), "kept\r\n");
+  for (const std::string& name : {std::string("KEEP.DAT"), std::string("keep.dat")}) {
+    ctx.MiscDirectory = PathOf(name) + std::string(1, '\0');
+    Resolved r = Resolve(ctx, 150, "VOTE");
+    EXPECT_EQ(r.kind, KindFile);
+    EXPECT_EQ(r.text, "") << name;
+    EXPECT_TRUE(PathExists(PathOf("KEEP.DAT"))) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vext::test

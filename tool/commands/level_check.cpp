@@ -134,7 +134,8 @@ void ConditionalLevelCheck(RunContext& ctx) {
 
   if (!MeetsLevel(ctx, level)) {
     ctx.Progress(" - Minimum requirements NOT met");
-    ProcessTextFile(ctx, level.Get(L::NotMetInputFile), level.Get(L::NotMetOutputFile));
+    ProcessTextFile(ctx, level.Get(L::NotMetInputFile), level.Get(L::NotMetOutputFile),
+                    EmptyName::NoFile);
     return;
   }
 
@@ -152,7 +153,8 @@ void ConditionalLevelCheck(RunContext& ctx) {
   }
 
   const std::string output = level.Get(L::MetOutputFile);
-  const ProcessResult screen = ProcessTextFile(ctx, level.Get(L::MetInputFile), output);
+  const ProcessResult screen =
+      ProcessTextFile(ctx, level.Get(L::MetInputFile), output, EmptyName::NoFile);
   // A met screen named as its own output was left alone: the line would land in the
   // sysop's template, one more with every run.
   const std::string actionStr = level.Get(L::ActionStr);
