@@ -15,17 +15,10 @@ namespace vext {
 namespace {
 
 using test::Bytes;
+using test::MciEntry;
 using test::PathExists;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
-
-MciRecord Mci(const std::string& letters, std::int16_t item, const std::string& base = "") {
-  MciRecord r;
-  r.Set(MciRecord::Letters, letters);
-  r.Set(MciRecord::ItemNumber, item);
-  r.Set(MciRecord::FileBaseName, base);
-  return r;
-}
 
 // The file as "LL=item" entries.
 std::vector<std::string> Listing() {
@@ -44,7 +37,7 @@ void WriteMciFile(const std::vector<std::string>& letters, const Bytes& tail = {
   Bytes bytes;
   std::int16_t item = 1;
   for (const auto& l : letters) {
-    MciRecord r = Mci(l, item++);
+    MciRecord r = MciEntry(l, item++);
     bytes.insert(bytes.end(), r.bytes.begin(), r.bytes.end());
   }
   bytes.insert(bytes.end(), tail.begin(), tail.end());
@@ -94,7 +87,7 @@ TEST_F(MciFileTest, InsertKeepsOrderAndCount) {
     SCOPED_TRACE(c.letters + " into " + std::to_string(c.before.size()) + " records");
     WriteMciFile(c.before);
     std::int16_t count = c.countBefore;
-    EXPECT_EQ(InsertMciRecord(Mci(c.letters, 9), count), c.position);
+    EXPECT_EQ(InsertMciRecord(MciEntry(c.letters, 9), count), c.position);
     EXPECT_EQ(count, c.countAfter);
     EXPECT_EQ(Listing(), c.after);
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"VEXTMCI.DAT"});
@@ -103,14 +96,14 @@ TEST_F(MciFileTest, InsertKeepsOrderAndCount) {
 
 TEST_F(MciFileTest, InsertCreatesAMissingFile) {
   std::int16_t count = 5;
-  EXPECT_EQ(InsertMciRecord(Mci("HI", 150, "VOTE"), count), 0);
+  EXPECT_EQ(InsertMciRecord(MciEntry("HI", 150, "VOTE"), count), 0);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"VextMCI.DAT"});
-  const MciRecord vote = Mci("HI", 150, "VOTE");
+  const MciRecord vote = MciEntry("HI", 150, "VOTE");
   EXPECT_EQ(ReadFileBytes("VextMCI.DAT"), Bytes(vote.bytes.begin(), vote.bytes.end()));
 
   // The next insertion goes through the existing file, whatever its spelling.
-  EXPECT_EQ(InsertMciRecord(Mci("AB", 2), count), 0);
+  EXPECT_EQ(InsertMciRecord(MciEntry("AB", 2), count), 0);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"VextMCI.DAT"});
 }
@@ -118,15 +111,15 @@ TEST_F(MciFileTest, InsertCreatesAMissingFile) {
 TEST_F(MciFileTest, OnlyAnAnswerFileRecordKeepsItsBaseName) {
   WriteMciFile({});
   std::int16_t count = 0;
-  InsertMciRecord(Mci("AA", 7, "STALE"), count);
-  InsertMciRecord(Mci("BB", 150, "VOTE"), count);
+  InsertMciRecord(MciEntry("AA", 7, "STALE"), count);
+  InsertMciRecord(MciEntry("BB", 150, "VOTE"), count);
   MciRecord r;
   ASSERT_TRUE(ReadMciRecord(0, r));
   EXPECT_EQ(r.bytes[MciRecord::FileBaseName.offset], 0);
   ASSERT_TRUE(ReadMciRecord(1, r));
   EXPECT_EQ(r.Get(MciRecord::FileBaseName), "VOTE");
 
-  WriteMciRecord(1, Mci("BB", 3, "VOTE"));
+  WriteMciRecord(1, MciEntry("BB", 3, "VOTE"));
   ASSERT_TRUE(ReadMciRecord(1, r));
   EXPECT_EQ(r.Get(MciRecord::FileBaseName), "");
 }
@@ -171,12 +164,12 @@ TEST_F(MciFileTest, DeleteFromAMissingFileFails) {
 
 TEST_F(MciFileTest, APartialRecordAtTheEndIsNotARecord) {
   WriteMciFile({"AA", "AC"}, Bytes{2, 'Z', 'Z', 1, 0});
-  MciRecord r = Mci("--", 0);
+  MciRecord r = MciEntry("--", 0);
   EXPECT_FALSE(ReadMciRecord(2, r));
   EXPECT_EQ(r.Get(MciRecord::Letters), "--");
 
   std::int16_t count = 2;
-  EXPECT_EQ(InsertMciRecord(Mci("AB", 9), count), 1);
+  EXPECT_EQ(InsertMciRecord(MciEntry("AB", 9), count), 1);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"AA=1", "AB=9", "AC=2"}));
   EXPECT_EQ(ReadFileBytes("VEXTMCI.DAT").size(), 3 * MciRecord::kSize);
@@ -189,7 +182,7 @@ TEST_F(MciFileTest, APartialRecordAtTheEndIsNotARecord) {
 
 TEST_F(MciFileTest, ReadAndWriteByPosition) {
   WriteMciFile({"AA", "AB"});
-  MciRecord r = Mci("--", 0);
+  MciRecord r = MciEntry("--", 0);
   EXPECT_FALSE(ReadMciRecord(-1, r));
   EXPECT_FALSE(ReadMciRecord(2, r));
   EXPECT_FALSE(ReadMciRecord(32767, r));
@@ -197,10 +190,10 @@ TEST_F(MciFileTest, ReadAndWriteByPosition) {
   ASSERT_TRUE(ReadMciRecord(1, r));
   EXPECT_EQ(r.Get(MciRecord::Letters), "AB");
 
-  WriteMciRecord(1, Mci("AB", 44));
+  WriteMciRecord(1, MciEntry("AB", 44));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"AA=1", "AB=44"}));
-  EXPECT_THROW(WriteMciRecord(3, Mci("ZZ", 1)), DosError);
-  EXPECT_THROW(WriteMciRecord(-1, Mci("ZZ", 1)), DosError);
+  EXPECT_THROW(WriteMciRecord(3, MciEntry("ZZ", 1)), DosError);
+  EXPECT_THROW(WriteMciRecord(-1, MciEntry("ZZ", 1)), DosError);
   EXPECT_EQ(ReadFileBytes("VEXTMCI.DAT").size(), 2 * MciRecord::kSize);
 }
 
@@ -212,7 +205,7 @@ TEST_F(MciFileTest, AFailingTemporaryFileLeavesTheOldFileIntact) {
   // The temporary file cannot be created.
   ASSERT_EQ(mkdir("MCITEMP.!!!", 0755), 0);
   ASSERT_EQ(mkdir("VEXTMCI.!!!", 0755), 0);
-  EXPECT_THROW(InsertMciRecord(Mci("AB", 9), count), DosError);
+  EXPECT_THROW(InsertMciRecord(MciEntry("AB", 9), count), DosError);
   EXPECT_THROW(DeleteMciRecord(0, count), DosError);
   EXPECT_EQ(ReadFileBytes("VEXTMCI.DAT"), original);
   EXPECT_EQ(count, 2);
@@ -225,7 +218,7 @@ TEST_F(MciFileTest, AFailingTemporaryFileLeavesTheOldFileIntact) {
     SCOPED_TRACE(temp);
     ASSERT_EQ(symlink("/dev/full", temp), 0);
     if (std::string(temp) == "MCITEMP.!!!")
-      EXPECT_THROW(InsertMciRecord(Mci("AB", 9), count), DosError);
+      EXPECT_THROW(InsertMciRecord(MciEntry("AB", 9), count), DosError);
     else
       EXPECT_THROW(DeleteMciRecord(0, count), DosError);
     EXPECT_EQ(ReadFileBytes("VEXTMCI.DAT"), original);

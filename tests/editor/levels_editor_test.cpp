@@ -81,18 +81,9 @@ class LevelsEditorTest : public ::testing::Test {
   // (so those four field keys are written in upper case).
   // The editor is left with Esc afterwards.
   void Script(const std::string& script) {
-    for (char c : script) {
-      switch (c) {
-        case 'l': hs.keys.Extended(scan::Left); break;
-        case 'r': hs.keys.Extended(scan::Right); break;
-        case 'h': hs.keys.Extended(scan::Home); break;
-        case 'e': hs.keys.Extended(scan::End); break;
-        case '@': hs.keys.Extended(scan::F2); break;
-        case '#': hs.keys.Extended(scan::F3); break;
-        case '~': hs.keys.Extended(scan::Del); break;
-        default: hs.keys.Type(std::string(1, c)); break;
-      }
-    }
+    test::PressKeys(hs.keys, script,
+                    {{'l', scan::Left}, {'r', scan::Right}, {'h', scan::Home}, {'e', scan::End},
+                     {'@', scan::F2}, {'#', scan::F3}, {'~', scan::Del}});
     hs.keys.Type("\x1b");
   }
   void Run(const std::string& script) {

@@ -16,19 +16,12 @@ namespace vext {
 namespace {
 
 using test::HeadlessScreen;
+using test::MciEntry;
 using test::PathExists;
 using test::ReadFileBytes;
 using test::ScopedChdir;
 using test::TempDir;
 using test::WriteFileBytes;
-
-MciRecord MakeRecord(const std::string& letters, std::int16_t item, const std::string& base = "") {
-  MciRecord rec;
-  rec.Set(MciRecord::Letters, letters);
-  rec.Set(MciRecord::ItemNumber, item);
-  rec.Set(MciRecord::FileBaseName, base);
-  return rec;
-}
 
 class MciFormTest : public ::testing::Test {
  protected:
@@ -66,7 +59,7 @@ class MciFormTest : public ::testing::Test {
 };
 
 TEST_F(MciFormTest, AddStoresUpperCasedLettersWithItemZero) {
-  Records({MakeRecord("AA", 1), MakeRecord("AC", 2)});
+  Records({MciEntry("AA", 1), MciEntry("AC", 2)});
   hs.keys.Type("a1b\r");  // the digit is refused
   hs.keys.Type("\r");     // number field: keeps 0
   AddMci(ctx);
@@ -81,7 +74,7 @@ TEST_F(MciFormTest, AddStoresUpperCasedLettersWithItemZero) {
 }
 
 TEST_F(MciFormTest, SingleLetterReopensTheFieldAndEmptyAddsNothing) {
-  Records({MakeRecord("AA", 1)});
+  Records({MciEntry("AA", 1)});
   hs.keys.Type("a\r");  // one character: the field opens again, holding it
   Del();                // cleared
   hs.keys.Type("\r");
@@ -94,7 +87,7 @@ TEST_F(MciFormTest, SingleLetterReopensTheFieldAndEmptyAddsNothing) {
 TEST_F(MciFormTest, FullFileRefusesANewCodeWithABeep) {
   std::vector<MciRecord> full;
   for (int i = 0; i < 32767; ++i)
-    full.push_back(MakeRecord(std::string{static_cast<char>(0x80 + i / 256), static_cast<char>(i % 256)}, 1));
+    full.push_back(MciEntry(std::string{static_cast<char>(0x80 + i / 256), static_cast<char>(i % 256)}, 1));
   Records(full);
   const test::Bytes before = ReadFileBytes("VEXTMCI.DAT");
   hs.keys.Type("ab\r\r");
@@ -105,7 +98,7 @@ TEST_F(MciFormTest, FullFileRefusesANewCodeWithABeep) {
 }
 
 TEST_F(MciFormTest, AddingAnExistingCodeResetsItAtItsPosition) {
-  Records({MakeRecord("AA", 1), MakeRecord("AB", 150, "VOTE"), MakeRecord("AC", 3)});
+  Records({MciEntry("AA", 1), MciEntry("AB", 150, "VOTE"), MciEntry("AC", 3)});
   hs.keys.Type("ab\r");
   // The form shows item 0; its caption is greyed nowhere here (white on black).
   hs.keys.Type("\r");
@@ -119,7 +112,7 @@ TEST_F(MciFormTest, AddingAnExistingCodeResetsItAtItsPosition) {
 }
 
 TEST_F(MciFormTest, ItemFileGetsItsBaseName) {
-  Records({MakeRecord("AB", 0)});
+  Records({MciEntry("AB", 0)});
   Del();
   hs.keys.Type("150\r");
   hs.keys.Type("sc.ore\r");  // '.' refused, letters upper-cased
@@ -134,7 +127,7 @@ TEST_F(MciFormTest, ItemFileGetsItsBaseName) {
 }
 
 TEST_F(MciFormTest, AnotherItemEmptiesTheBaseName) {
-  Records({MakeRecord("AA", 1), MakeRecord("AB", 150, "SCORE")});
+  Records({MciEntry("AA", 1), MciEntry("AB", 150, "SCORE")});
   Del(3);
   hs.keys.Type("4\r");
   EditMciEntry(ctx, 1);
@@ -144,7 +137,7 @@ TEST_F(MciFormTest, AnotherItemEmptiesTheBaseName) {
   EXPECT_EQ(records[1].bytes[5], 0);
   // No trace of the old name is left in the record.
   for (std::size_t i = 6; i < MciRecord::kSize; ++i) EXPECT_EQ(records[1].bytes[i], 0) << i;
-  EXPECT_EQ(records[0], MakeRecord("AA", 1));
+  EXPECT_EQ(records[0], MciEntry("AA", 1));
 }
 
 struct NumberCase {
@@ -156,7 +149,7 @@ TEST_F(MciFormTest, NumberFieldTextBecomesTheItem) {
   // Any number the field holds is stored, named or not; what is not a whole number is 0.
   for (NumberCase c : {NumberCase{"46", 46}, NumberCase{"999", 999}, NumberCase{"-99", -99},
                        NumberCase{"1.5", 0}, NumberCase{"", 0}, NumberCase{" 7", 7}}) {
-    Records({MakeRecord("AB", 24)});
+    Records({MciEntry("AB", 24)});
     Del(2);
     hs.keys.Type(std::string(c.typed) + "\r");
     EditMciEntry(ctx, 0);
@@ -165,7 +158,7 @@ TEST_F(MciFormTest, NumberFieldTextBecomesTheItem) {
 }
 
 TEST_F(MciFormTest, QuestionMarkOpensThePickerAndEscKeepsTheNumber) {
-  Records({MakeRecord("AB", 24)});
+  Records({MciEntry("AB", 24)});
   hs.keys.Type("?\r").Type("\x1B");  // "?24" opens the picker, left with Esc
   hs.keys.Type("\r");              // the field opens again with 24
   EditMciEntry(ctx, 0);
@@ -174,7 +167,7 @@ TEST_F(MciFormTest, QuestionMarkOpensThePickerAndEscKeepsTheNumber) {
 }
 
 TEST_F(MciFormTest, PickedItemIsShownAndStored) {
-  Records({MakeRecord("AB", 24)});
+  Records({MciEntry("AB", 24)});
   hs.keys.Type("?\r").Extended(scan::End).Type("\r");  // picks 600
   hs.keys.Type("\r");
   EditMciEntry(ctx, 0);
@@ -183,7 +176,7 @@ TEST_F(MciFormTest, PickedItemIsShownAndStored) {
 }
 
 TEST_F(MciFormTest, PositionWithoutARecordIsLeftAlone) {
-  Records({MakeRecord("AB", 24)});
+  Records({MciEntry("AB", 24)});
   EditMciEntry(ctx, 1);
   EXPECT_EQ(OnDisk().size(), 1u);
 }

@@ -17,6 +17,7 @@ namespace vext {
 namespace {
 
 using test::HeadlessScreen;
+using test::MciEntry;
 using test::PathExists;
 using test::ReadFileBytes;
 using test::ScopedChdir;
@@ -26,14 +27,6 @@ using test::WriteFileBytes;
 // Letters of the record at position p of a generated file: AA, AB, ..., AZ, BA, ...
 std::string LettersOf(int p) {
   return {static_cast<char>('A' + p / 26), static_cast<char>('A' + p % 26)};
-}
-
-MciRecord MakeRecord(const std::string& letters, std::int16_t item, const std::string& base = "") {
-  MciRecord rec;
-  rec.Set(MciRecord::Letters, letters);
-  rec.Set(MciRecord::ItemNumber, item);
-  rec.Set(MciRecord::FileBaseName, base);
-  return rec;
 }
 
 void WriteMciFile(const std::vector<MciRecord>& records) {
@@ -84,7 +77,7 @@ class MciListEditorTest : public ::testing::Test {
 
   void Board(int count) {
     std::vector<MciRecord> records;
-    for (int p = 0; p < count; ++p) records.push_back(MakeRecord(LettersOf(p), 1));
+    for (int p = 0; p < count; ++p) records.push_back(MciEntry(LettersOf(p), 1));
     WriteMciFile(records);
     ctx.SetMciCount(static_cast<std::int16_t>(count));
   }
@@ -92,22 +85,10 @@ class MciListEditorTest : public ::testing::Test {
   // Keys: u d l r = arrows, h e = Home End, P N = PgUp PgDn, @ # = F2 F3, ~ = Del;
   // any other character is typed as it stands. The editor is left with Q afterwards.
   void Run(const std::string& script) {
-    for (char c : script) {
-      switch (c) {
-        case 'u': hs.keys.Extended(scan::Up); break;
-        case 'd': hs.keys.Extended(scan::Down); break;
-        case 'l': hs.keys.Extended(scan::Left); break;
-        case 'r': hs.keys.Extended(scan::Right); break;
-        case 'h': hs.keys.Extended(scan::Home); break;
-        case 'e': hs.keys.Extended(scan::End); break;
-        case 'P': hs.keys.Extended(scan::PgUp); break;
-        case 'N': hs.keys.Extended(scan::PgDn); break;
-        case '@': hs.keys.Extended(scan::F2); break;
-        case '#': hs.keys.Extended(scan::F3); break;
-        case '~': hs.keys.Extended(scan::Del); break;
-        default: hs.keys.Type(std::string(1, c)); break;
-      }
-    }
+    test::PressKeys(hs.keys, script,
+                    {{'u', scan::Up}, {'d', scan::Down}, {'l', scan::Left}, {'r', scan::Right},
+                     {'h', scan::Home}, {'e', scan::End}, {'P', scan::PgUp}, {'N', scan::PgDn},
+                     {'@', scan::F2}, {'#', scan::F3}, {'~', scan::Del}});
     hs.keys.Type("Q");
     MciListEditor(ctx);
     EXPECT_TRUE(hs.keys.Empty()) << "keys left over";
@@ -206,7 +187,7 @@ TEST_F(MciListEditorTest, ScreenHasTitlesFrameBandAndHint) {
 }
 
 TEST_F(MciListEditorTest, SlotsShowLettersAndCaptionsGreyedWhenUnnamed) {
-  WriteMciFile({MakeRecord("AA", 1), MakeRecord("AB", 46), MakeRecord("AC", 150, "VOTE")});
+  WriteMciFile({MciEntry("AA", 1), MciEntry("AB", 46), MciEntry("AC", 150, "VOTE")});
   ctx.SetMciCount(3);
   Run("d");  // highlight on AB: AA and AC are drawn normal
   EXPECT_EQ(hs.Text(4, 3, 2), "AA");
@@ -220,7 +201,7 @@ TEST_F(MciListEditorTest, SlotsShowLettersAndCaptionsGreyedWhenUnnamed) {
 }
 
 TEST_F(MciListEditorTest, UnnamedCaptionIsDarkGreyInANormalSlot) {
-  WriteMciFile({MakeRecord("AA", 1), MakeRecord("AB", 46)});
+  WriteMciFile({MciEntry("AA", 1), MciEntry("AB", 46)});
   ctx.SetMciCount(2);
   Run("");
   EXPECT_EQ(hs.Text(9, 4, 20), "<value out of range>");
@@ -290,7 +271,7 @@ TEST_F(MciListEditorTest, AnyOtherAnswerDeletesNothing) {
 }
 
 TEST_F(MciListEditorTest, InsertKeepsTheHighlightsPositionAndTheOrder) {
-  WriteMciFile({MakeRecord("AA", 1), MakeRecord("AC", 2), MakeRecord("AD", 3)});
+  WriteMciFile({MciEntry("AA", 1), MciEntry("AC", 2), MciEntry("AD", 3)});
   ctx.SetMciCount(3);
   // Highlight on AC; F2, letters "ab", Enter on the number field (item 0).
   Run("d@ab\r\r");

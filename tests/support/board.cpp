@@ -79,6 +79,14 @@ Bytes OneRecord(const Record& r) {
 
 }  // namespace
 
+MciRecord MciEntry(const std::string& letters, std::int16_t item, const std::string& baseName) {
+  MciRecord rec;
+  rec.Set(MciRecord::Letters, letters);
+  rec.Set(MciRecord::ItemNumber, item);
+  rec.Set(MciRecord::FileBaseName, baseName);
+  return rec;
+}
+
 UserIndexRecord IndexEntry(const std::string& name, std::int16_t userNum, std::int16_t left,
                            std::int16_t right) {
   UserIndexRecord entry;
@@ -132,11 +140,8 @@ Board& Board::AddUser(const std::string& handle, const std::string& realName,
 }
 
 Board& Board::AddMci(const std::string& letters, std::int16_t item, const std::string& baseName) {
-  MciRecord rec;
   std::string code = UpperCase(letters.substr(0, 2));
-  rec.Set(MciRecord::Letters, code);
-  rec.Set(MciRecord::ItemNumber, item);
-  rec.Set(MciRecord::FileBaseName, baseName);
+  MciRecord rec = MciEntry(code, item, baseName);
   auto at = mcis_.begin();
   while (at != mcis_.end() && at->Get(MciRecord::Letters) < code) ++at;
   if (at != mcis_.end() && at->Get(MciRecord::Letters) == code)

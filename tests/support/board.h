@@ -70,6 +70,8 @@ Bytes RecordBytes(const std::vector<Record>& records) {
   return out;
 }
 // One USERS.IDX entry, for hand-made trees (loops, links past the end).
+// An MCI record as the editor writes it.
+MciRecord MciEntry(const std::string& letters, std::int16_t item, const std::string& baseName = "");
 UserIndexRecord IndexEntry(const std::string& name, std::int16_t userNum, std::int16_t left,
                            std::int16_t right);
 

@@ -1,5 +1,7 @@
 #include "tests/support/screen_probe.h"
 
+#include <algorithm>
+
 namespace vext::test {
 
 std::string RowText(const VideoMemory& video, int y) { return TextAt(video, 1, y, kScreenColumns); }
@@ -35,6 +37,18 @@ void HeadlessScreen::Wire() {
   screen_->keyboard = &keys;
   screen_->display = &display;
   screen_->speaker = &speaker;
+}
+
+void PressKeys(ScriptedKeyboard& keys, std::string_view script,
+               std::initializer_list<std::pair<char, std::uint8_t>> extended) {
+  for (char c : script) {
+    const auto* named = std::find_if(extended.begin(), extended.end(),
+                                     [c](const auto& key) { return key.first == c; });
+    if (named != extended.end())
+      keys.Extended(named->second);
+    else
+      keys.Type(std::string_view(&c, 1));
+  }
 }
 
 }  // namespace vext::test

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/screen.h"
@@ -26,6 +29,11 @@ std::uint8_t AttrAt(const VideoMemory& video, int x, int y);
 // The whole screen as 25 rows joined by '\n', trailing blanks of each row cut: for
 // failure messages.
 std::string ScreenDump(const VideoMemory& video);
+
+// Queues a key script: each character that extended names becomes that extended key
+// (0 and its scan code), every other character is typed as it stands.
+void PressKeys(ScriptedKeyboard& keys, std::string_view script,
+               std::initializer_list<std::pair<char, std::uint8_t>> extended);
 
 // A keyboard, display and speaker wired to a screen: either its own, or one that
 // lives elsewhere (an EditorContext's). It must outlive the screen's use.
