@@ -103,7 +103,7 @@ void FindBbsDirectory(EditorContext& ctx, std::string& dir) {
   WriteConsoleLine(screen, "");
 
   if (DirectoryHasFile(start, "RENEGADE.DAT")) {
-    std::string here = EndsWithSeparator(start) ? start : start + "/";
+    std::string here = EndsWithSeparator(start) ? start : start + SeparatorFor(start);
     if (Accept(screen, here)) {
       dir = here;
       WriteFoundLine(screen, dir);

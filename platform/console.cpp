@@ -1,10 +1,9 @@
 #include "platform/console.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console_stream.h"
 #include "platform/cp437.h"
 
 namespace vext {
@@ -23,7 +22,7 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 bool WantsColour(std::FILE* out) {
   const char* noColour = std::getenv("NO_COLOR");
   const char* term = std::getenv("TERM");
-  return out != nullptr && ::isatty(::fileno(out)) == 1 &&
+  return IsTerminal(out) &&
          (noColour == nullptr || *noColour == '\0') &&
          !(term != nullptr && std::strcmp(term, "dumb") == 0);
 }
@@ -86,8 +85,7 @@ void Console::ResetAttribute() {
 
 void Console::WriteOut() {
   if (out_ != nullptr && !pending_.empty()) {
-    std::fwrite(pending_.data(), 1, pending_.size(), out_);
-    std::fflush(out_);
+    WriteToStream(out_, pending_);
   }
   pending_.clear();
 }

@@ -22,8 +22,10 @@ constexpr ErrnoToDos kErrnoTable[] = {
     {EROFS, kDosAccessDenied},        {EISDIR, kDosAccessDenied},
     {EBUSY, kDosAccessDenied},        {ETXTBSY, kDosAccessDenied},
     {ENOSPC, kDosDiskWriteError},     {EIO, kDosDiskWriteError},
-    {EFBIG, kDosDiskWriteError},      {EDQUOT, kDosDiskWriteError},
-    {EBADF, kDosFileNotOpen},
+    {EFBIG, kDosDiskWriteError},      {EBADF, kDosFileNotOpen},
+#ifdef EDQUOT  // not in the Windows C library
+    {EDQUOT, kDosDiskWriteError},
+#endif
 };
 
 constexpr int kDefaultDosCode = kDosAccessDenied;

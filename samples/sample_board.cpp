@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 template <typename Record>
 bool WriteRecords(const fs::path& path, const std::vector<Record>& records) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
   if (!f) return false;
   bool ok = true;
   for (const Record& r : records) ok = ok && std::fwrite(r.data(), Record::kSize, 1, f) == 1;
@@ -373,7 +373,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   for (const char* dir : {"ADDON", "RG/DATA", "RG/MISC"}) fs::create_directories(root / dir, error);
   if (error) {
-    std::fprintf(stderr, "vext-sample-board: cannot create %s: %s\n", root.c_str(),
+    std::fprintf(stderr, "vext-sample-board: cannot create %s: %s\n", root.string().c_str(),
                  error.message().c_str());
     return 1;
   }
@@ -419,7 +419,7 @@ int main(int argc, char** argv) {
             WriteRecords(root / "ADDON/VEXTMCI.DAT", mcis) &&
             WriteRecords(root / "ADDON/VEXTLEVS.DAT", std::vector<LevelRecord>{});
   if (!ok) {
-    std::fprintf(stderr, "vext-sample-board: cannot write the board in %s\n", root.c_str());
+    std::fprintf(stderr, "vext-sample-board: cannot write the board in %s\n", root.string().c_str());
     return 1;
   }
   if (generated && !lastHandle.empty()) std::printf("%s\n", lastHandle.c_str());

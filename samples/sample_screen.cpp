@@ -58,11 +58,11 @@ bool AddSampleScreen(const std::filesystem::path& root, std::vector<MciRecord>& 
       mcis.insert(at, rec);
   }
   const std::filesystem::path vote = root / "RG/MISC/VOTE.ASW";
-  std::FILE* f = std::fopen(vote.c_str(), "wb");
+  std::FILE* f = std::fopen(vote.string().c_str(), "wb");
   const std::size_t size = sizeof kVoteAnswers - 1;
   bool ok = f && std::fwrite(kVoteAnswers, 1, size, f) == size;
   if (f) ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::fprintf(stderr, "vext-sample-board: cannot write %s\n", vote.c_str());
+  if (!ok) std::fprintf(stderr, "vext-sample-board: cannot write %s\n", vote.string().c_str());
   return ok;
 }
 

@@ -11,3 +11,18 @@ int DosScanCodeOfCursesKey(int key);
 int DosScanCodeOfAltKey(int c);
 
 }  // namespace vext
+
+#ifdef _WIN32
+#include <cstdint>
+
+namespace vext {
+
+// The DOS key bytes of one key press from the Windows console (its virtual key,
+// scan code, character and control-key state): one byte for a character, 0 and the
+// scan code for an extended key, none for a key with no DOS counterpart (Shift
+// alone, ...). Returns the number of bytes put in out.
+int DosKeyOfConsoleKey(unsigned virtualKey, unsigned scanCode, wchar_t ch,
+                       unsigned long controlState, std::uint8_t out[2]);
+
+}  // namespace vext
+#endif

@@ -1,0 +1,54 @@
+# The native Windows build (mingw-w64, see cmake/mingw-*.cmake), and the choice of
+# files by platform: on Windows every X_win32.cpp (X_win32_test.cpp) takes the place
+# of X.cpp (X_test.cpp); elsewhere the _win32 files are left out.
+
+function(vext_select_platform_files var)
+  set(files ${${var}})
+  if(WIN32)
+    foreach(f ${files})
+      if(f MATCHES "^(.*)_win32(_test)?\\.cpp$")
+        list(REMOVE_ITEM files "${CMAKE_MATCH_1}${CMAKE_MATCH_2}.cpp")
+      endif()
+    endforeach()
+  else()
+    list(FILTER files EXCLUDE REGEX "_win32(_test)?\\.cpp$")
+  endif()
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
+if(WIN32)
+  # Two exes and nothing else to ship: the C and C++ runtimes are linked in.
+  add_link_options(-static)
+  # Windows 7 and later; the Unicode entry points of the API.
+  add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE
+                          WIN32_LEAN_AND_MEAN NOMINMAX)
+  if(VEXT_SANITIZE)
+    message(FATAL_ERROR "The sanitizers are not available for the Windows build")
+  endif()
+endif()
+
+# The zip a sysop unpacks into the add-on's directory: the two exes and the README.
+macro(vext_windows_package)
+  install(TARGETS vextril vextcfg RUNTIME DESTINATION .)
+  install(FILES README.md DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME vextril)
+  set(CPACK_PACKAGE_VERSION 1.0.0)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_SYSTEM_NAME win32)
+  else()
+    set(CPACK_SYSTEM_NAME win64)
+  endif()
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  include(CPack)
+endmacro()
+
+# GoogleTest built from source for the target; one ctest entry per test program, as
+# every wine start costs a second.
+macro(vext_windows_tests)
+  if(NOT TARGET GTest::gtest)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+endmacro()

@@ -1,0 +1,57 @@
+#include "platform/directory.h"
+
+#include "platform/dos_path.h"
+#include "platform/native_win32.h"
+
+namespace vext {
+
+std::string CurrentDirectory() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (n == 0) return ".";
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      break;
+    }
+    buffer.resize(n);
+  }
+  std::string dir = Cp437FromWide(buffer);
+  // "C:\" keeps its separator: without it, it would name drive C's current directory.
+  while (dir.size() > 3 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+  return dir;
+}
+
+bool ChangeDirectory(const std::string& dosPath) {
+  if (dosPath.empty()) return false;
+  const std::string path = HostPath(dosPath);
+  return !path.empty() && ::SetCurrentDirectoryW(WideFromCp437(path).c_str()) != 0;
+}
+
+bool DirectoryHasFile(const std::string& dosDirectory, const std::string& fileName) {
+  // Only a plain name: no wildcard, no path of its own.
+  if (fileName.empty() || fileName.find_first_of("\\/:*?\"<>|") != std::string::npos)
+    return false;
+  std::string dir = dosDirectory.empty() ? "." : HostPath(dosDirectory);
+  if (dir.empty()) return false;
+  if (dir.back() != '\\' && dir.back() != ':') dir += '\\';
+  return ::GetFileAttributesW(WideFromCp437(dir + fileName).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+char PathListSeparator() { return ';'; }
+
+std::vector<std::string> SplitPathList(const std::string& path) {
+  std::vector<std::string> entries;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t sep = path.find(PathListSeparator(), start);
+    if (sep == std::string::npos) {
+      entries.emplace_back(path, start);
+      return entries;
+    }
+    entries.emplace_back(path, start, sep - start);
+    start = sep + 1;
+  }
+}
+
+}  // namespace vext

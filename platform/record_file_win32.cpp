@@ -1,0 +1,260 @@
+#include "platform/record_file.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/native_win32.h"
+
+namespace vext {
+
+namespace {
+
+[[noreturn]] void ThrowWin32(DWORD err, const char* operation, const std::string& name) {
+  throw DosError(DosCodeFromWin32(err), OperationText(operation, err), name);
+}
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+OVERLAPPED At(std::int64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  return at;
+}
+
+// Other programs may read, write, rename and delete the file while it is open, as
+// on POSIX; a program that opened it denying that makes this open fail (error 32).
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens or creates dosName in binary mode; the C run-time fd, or -1 with the DOS code
+// in *code and the Win32 error in *err.
+int OpenFd(const std::string& dosName, DWORD access, DWORD disposition, int* code, DWORD* err) {
+  const std::string path = HostPath(dosName);
+  // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: access denied.
+  HANDLE h = path.empty() ? INVALID_HANDLE_VALUE
+                          : ::CreateFileW(WideFromCp437(path).c_str(), access, kShareAll,
+                                          nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    *err = path.empty() ? ERROR_FILE_NOT_FOUND : ::GetLastError();
+    *code = DosCodeFromWin32(*err);
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(h);
+    *err = ERROR_TOO_MANY_OPEN_FILES;
+    *code = kDosTooManyOpenFiles;
+  }
+  return fd;
+}
+
+DWORD OpenAccess(RecordFile::Access access) {
+  return access == RecordFile::Access::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+}
+
+// Reads until count bytes or the end of the file; returns the number read.
+std::size_t ReadFull(int fd, void* buffer, std::size_t count, std::int64_t offset,
+                     const std::string& name) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+    DWORD got = 0;
+    if (!::ReadFile(HandleOf(fd), out + done, want, &got, &at)) {
+      const DWORD err = ::GetLastError();
+      if (err == ERROR_HANDLE_EOF) break;
+      ThrowWin32(err, "read", name);
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+void WriteFull(int fd, const void* buffer, std::size_t count, std::int64_t offset,
+               const std::string& name) {
+  const auto* in = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+    DWORD put = 0;
+    if (!::WriteFile(HandleOf(fd), in + done, want, &put, &at)) {
+      const DWORD err = ::GetLastError();
+      // A read-only handle refuses writes with access denied, as DOS does.
+      if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION ||
+          err == ERROR_LOCK_VIOLATION)
+        ThrowWin32(err, "write", name);
+      throw DosError(kDosDiskWriteError, OperationText("write", err), name);
+    }
+    if (put == 0) throw DosError(kDosDiskWriteError, "write", name);
+    done += put;
+  }
+}
+
+}  // namespace
+
+RecordFile::RecordFile(int fd, std::string name, std::size_t recordSize)
+    : fd_(fd), name_(std::move(name)), recordSize_(recordSize == 0 ? 1 : recordSize) {}
+
+RecordFile RecordFile::Open(const std::string& dosName, std::size_t recordSize, Access access) {
+  int code = 0;
+  DWORD err = 0;
+  const int fd = OpenFd(dosName, OpenAccess(access), OPEN_EXISTING, &code, &err);
+  if (fd < 0) throw DosError(code, OperationText("open", err), dosName);
+  return RecordFile(fd, dosName, recordSize);
+}
+
+std::optional<RecordFile> RecordFile::TryOpen(const std::string& dosName,
+                                              std::size_t recordSize, Access access,
+                                              int* error) {
+  int code = 0;
+  DWORD err = 0;
+  const int fd = OpenFd(dosName, OpenAccess(access), OPEN_EXISTING, &code, &err);
+  if (error != nullptr) *error = fd < 0 ? code : 0;
+  if (fd < 0) return std::nullopt;
+  return RecordFile(fd, dosName, recordSize);
+}
+
+RecordFile RecordFile::Create(const std::string& dosName, std::size_t recordSize) {
+  int code = 0;
+  DWORD err = 0;
+  const int fd = OpenFd(dosName, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, &code, &err);
+  if (fd < 0) throw DosError(code, OperationText("create", err), dosName);
+  return RecordFile(fd, dosName, recordSize);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      recordSize_(other.recordSize_),
+      offset_(other.offset_) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::_close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    name_ = std::move(other.name_);
+    recordSize_ = other.recordSize_;
+    offset_ = other.offset_;
+  }
+  return *this;
+}
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::_close(fd_);
+}
+
+void RecordFile::Seek(std::int64_t recordNumber) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "seek", name_);
+  const auto size = static_cast<std::int64_t>(recordSize_);
+  if (recordNumber < 0 || recordNumber > INT64_MAX / size) {
+    throw DosError(kDosSeekError, "seek", name_);
+  }
+  offset_ = recordNumber * size;
+}
+
+std::int64_t RecordFile::Position() const {
+  return offset_ / static_cast<std::int64_t>(recordSize_);
+}
+
+bool RecordFile::Eof() const { return offset_ >= SizeInBytes(); }
+
+std::int64_t RecordFile::SizeInBytes() const {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "size", name_);
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(HandleOf(fd_), &size)) ThrowWin32(::GetLastError(), "size", name_);
+  return static_cast<std::int64_t>(size.QuadPart);
+}
+
+std::int64_t RecordFile::RecordCount() const {
+  return SizeInBytes() / static_cast<std::int64_t>(recordSize_);
+}
+
+void RecordFile::Read(void* record) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
+  if (ReadFull(fd_, record, recordSize_, offset_, name_) != recordSize_) {
+    throw DosError(kDosReadPastEnd, "read", name_);
+  }
+  offset_ += static_cast<std::int64_t>(recordSize_);
+}
+
+void RecordFile::Write(const void* record) { WriteBlock(record, recordSize_); }
+
+std::size_t RecordFile::ReadBlock(void* buffer, std::size_t count) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
+  const std::size_t n = ReadFull(fd_, buffer, count, offset_, name_);
+  offset_ += static_cast<std::int64_t>(n);
+  return n;
+}
+
+void RecordFile::WriteBlock(const void* buffer, std::size_t count) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "write", name_);
+  WriteFull(fd_, buffer, count, offset_, name_);
+  offset_ += static_cast<std::int64_t>(count);
+}
+
+// Windows has no call that copies between two open files inside the kernel; the
+// caller writes the bytes itself.
+std::size_t RecordFile::CopyBytesFrom(const RecordFile& source, std::int64_t, std::size_t) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "write", name_);
+  if (source.fd_ < 0) throw DosError(kDosFileNotOpen, "read", source.name_);
+  return 0;
+}
+
+void RecordFile::LockExclusive() {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "lock", name_);
+  // The whole of any file: the range is the largest there is. Waits for the holder.
+  OVERLAPPED at = At(0);
+  if (!::LockFileEx(HandleOf(fd_), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at))
+    ThrowWin32(::GetLastError(), "lock", name_);
+}
+
+void RecordFile::Sync() {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "flush", name_);
+  if (!::FlushFileBuffers(HandleOf(fd_))) {
+    const DWORD err = ::GetLastError();
+    // A pipe or device has nothing to flush.
+    if (err != ERROR_INVALID_HANDLE && err != ERROR_INVALID_FUNCTION)
+      ThrowWin32(err, "flush", name_);
+  }
+}
+
+void RecordFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  // Closing the handle releases its locks.
+  if (::_close(fd) != 0) throw DosError(kDosFileNotOpen, "close", name_);
+}
+
+bool FileExists(const std::string& dosName) {
+  const std::string path = HostPath(dosName);
+  if (path.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(WideFromCp437(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void DeleteFile(const std::string& dosName) {
+  const std::string path = HostPath(dosName);
+  if (path.empty()) throw DosError(kDosFileNotFound, "delete", dosName);
+  if (!::DeleteFileW(WideFromCp437(path).c_str())) ThrowWin32(::GetLastError(), "delete", dosName);
+}
+
+void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
+  const std::string from = HostPath(fromDosName);
+  const std::string to = HostPath(toDosName);
+  if (from.empty() || to.empty()) throw DosError(kDosFileNotFound, "rename", fromDosName);
+  // A plain rename refuses an existing target on Windows; this one replaces it in one
+  // step and is on the disk when it returns.
+  if (!::MoveFileExW(WideFromCp437(from).c_str(), WideFromCp437(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    ThrowWin32(::GetLastError(), "rename", fromDosName);
+}
+
+}  // namespace vext
