@@ -2,6 +2,9 @@
 # files by platform: on Windows every X_win32.cpp (X_win32_test.cpp) takes the place
 # of X.cpp (X_test.cpp); elsewhere the _win32 files are left out.
 
+# Tests of what only the POSIX files do (mapping a file into memory).
+set(VEXT_POSIX_ONLY_TESTS tests/platform/mapped_scan_test.cpp)
+
 function(vext_select_platform_files var)
   set(files ${${var}})
   if(WIN32)
@@ -10,11 +13,18 @@ function(vext_select_platform_files var)
         list(REMOVE_ITEM files "${CMAKE_MATCH_1}${CMAKE_MATCH_2}.cpp")
       endif()
     endforeach()
+    foreach(posixOnly ${VEXT_POSIX_ONLY_TESTS})
+      list(REMOVE_ITEM files "${CMAKE_SOURCE_DIR}/${posixOnly}")
+    endforeach()
   else()
     list(FILTER files EXCLUDE REGEX "_win32(_test)?\\.cpp$")
   endif()
   set(${var} ${files} PARENT_SCOPE)
 endfunction()
+
+# Where the Windows tests make their files: not on drive C:, which the test board
+# maps to them (Z: is the Unix root under wine).
+set(VEXT_WINDOWS_TEST_TEMP "Z:\\tmp" CACHE STRING "Directory for the Windows tests' files")
 
 if(WIN32)
   # Two exes and nothing else to ship: the C and C++ runtimes are linked in.

@@ -8,7 +8,8 @@ namespace vext {
 
 // The current directory as a native path, without a trailing '/' except for "/".
 std::string CurrentDirectory();
-// Makes dosPath (through HostPath) the current directory; false when it fails.
+// Makes dosPath (through HostPath) the current directory; false when it fails. On
+// Windows these names are the system's own, taken as they stand (no VEXT_DRIVE_X).
 bool ChangeDirectory(const std::string& dosPath);
 // True when the directory holds an entry whose name matches fileName in any case.
 bool DirectoryHasFile(const std::string& dosDirectory, const std::string& fileName);

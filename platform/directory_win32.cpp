@@ -1,6 +1,5 @@
 #include "platform/directory.h"
 
-#include "platform/dos_path.h"
 #include "platform/native_win32.h"
 
 namespace vext {
@@ -22,9 +21,23 @@ std::string CurrentDirectory() {
   return dir;
 }
 
+namespace {
+
+// The names these take come from the system (the current directory, PATH), so they
+// are Windows names: VEXT_DRIVE_X, which maps the host's own names, does not apply.
+std::string NativeName(const std::string& name) {
+  if (name.find('\0') != std::string::npos) return {};
+  std::string path = name;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+}  // namespace
+
 bool ChangeDirectory(const std::string& dosPath) {
-  if (dosPath.empty()) return false;
-  const std::string path = HostPath(dosPath);
+  const std::string path = NativeName(dosPath);
   return !path.empty() && ::SetCurrentDirectoryW(WideFromCp437(path).c_str()) != 0;
 }
 
@@ -32,7 +45,7 @@ bool DirectoryHasFile(const std::string& dosDirectory, const std::string& fileNa
   // Only a plain name: no wildcard, no path of its own.
   if (fileName.empty() || fileName.find_first_of("\\/:*?\"<>|") != std::string::npos)
     return false;
-  std::string dir = dosDirectory.empty() ? "." : HostPath(dosDirectory);
+  std::string dir = dosDirectory.empty() ? "." : NativeName(dosDirectory);
   if (dir.empty()) return false;
   if (dir.back() != '\\' && dir.back() != ':') dir += '\\';
   return ::GetFileAttributesW(WideFromCp437(dir + fileName).c_str()) != INVALID_FILE_ATTRIBUTES;

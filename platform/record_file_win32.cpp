@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -200,12 +201,25 @@ void RecordFile::WriteBlock(const void* buffer, std::size_t count) {
   offset_ += static_cast<std::int64_t>(count);
 }
 
-// Windows has no call that copies between two open files inside the kernel; the
-// caller writes the bytes itself.
-std::size_t RecordFile::CopyBytesFrom(const RecordFile& source, std::int64_t, std::size_t) {
+// Windows has no call that copies between two open files inside the kernel: the
+// bytes pass through a buffer here.
+std::size_t RecordFile::CopyBytesFrom(const RecordFile& source, std::int64_t sourceOffset,
+                                      std::size_t count) {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "write", name_);
   if (source.fd_ < 0) throw DosError(kDosFileNotOpen, "read", source.name_);
-  return 0;
+  std::vector<char> buffer(std::min<std::size_t>(count, 256 * 1024));
+  std::size_t done = 0;
+  while (done < count) {
+    const std::size_t want = std::min(buffer.size(), count - done);
+    const std::size_t got = ReadFull(source.fd_, buffer.data(), want,
+                                     sourceOffset + static_cast<std::int64_t>(done), source.name_);
+    if (got == 0) break;
+    WriteFull(fd_, buffer.data(), got, offset_, name_);
+    offset_ += static_cast<std::int64_t>(got);
+    done += got;
+    if (got < want) break;
+  }
+  return done;
 }
 
 void RecordFile::LockExclusive() {
@@ -251,10 +265,19 @@ void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
   const std::string to = HostPath(toDosName);
   if (from.empty() || to.empty()) throw DosError(kDosFileNotFound, "rename", fromDosName);
   // A plain rename refuses an existing target on Windows; this one replaces it in one
-  // step and is on the disk when it returns.
-  if (!::MoveFileExW(WideFromCp437(from).c_str(), WideFromCp437(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    ThrowWin32(::GetLastError(), "rename", fromDosName);
+  // step and is on the disk when it returns. A target that another run has open (the
+  // tool reads the MCI file for a moment) cannot be replaced until it is closed: the
+  // rename is tried again for about two seconds.
+  const std::wstring source = WideFromCp437(from), target = WideFromCp437(to);
+  for (int attempt = 0;; ++attempt) {
+    if (::MoveFileExW(source.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return;
+    const DWORD err = ::GetLastError();
+    if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) || attempt == 40)
+      ThrowWin32(err, "rename", fromDosName);
+    ::Sleep(50);
+  }
 }
 
 }  // namespace vext

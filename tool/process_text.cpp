@@ -15,6 +15,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/file_identity.h"
 #include "platform/mapped_scan.h"
 #include "platform/record_file.h"
 #include "tool/expand.h"
@@ -137,8 +138,7 @@ class Sink {
 
 bool SameFile(const std::string& inputName, const std::string& outputName) {
   if (inputName.empty() || outputName.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::equivalent(HostPath(inputName), HostPath(outputName), ec);
+  return SameFileOnDisk(inputName, outputName);
 }
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

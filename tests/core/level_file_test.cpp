@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,18 +155,22 @@ TEST_F(LevelFileTest, AFailingTemporaryFileLeavesTheOldFileIntact) {
   const Bytes original = ReadFileBytes("VEXTLEVS.DAT");
   std::int16_t count = 2;
 
-  ASSERT_EQ(mkdir("VEXTLEVS.!!!", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("VEXTLEVS.!!!"));
   EXPECT_THROW(DeleteLevelRecord(0, count), DosError);
   EXPECT_EQ(ReadFileBytes("VEXTLEVS.DAT"), original);
   EXPECT_EQ(count, 2);
-  rmdir("VEXTLEVS.!!!");
+  std::filesystem::remove("VEXTLEVS.!!!");
 
+#ifdef _WIN32
+  GTEST_SKIP() << "no /dev/full";
+#else
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   ASSERT_EQ(symlink("/dev/full", "VEXTLEVS.!!!"), 0);
   EXPECT_THROW(DeleteLevelRecord(0, count), DosError);
   EXPECT_EQ(ReadFileBytes("VEXTLEVS.DAT"), original);
   EXPECT_EQ(count, 2);
   EXPECT_FALSE(PathExists("VEXTLEVS.!!!"));
+#endif
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -46,7 +47,7 @@ void WriteMciFile(const std::vector<std::string>& letters, const Bytes& tail = {
 
 std::vector<std::string> DirectoryNames() {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -203,16 +204,19 @@ TEST_F(MciFileTest, AFailingTemporaryFileLeavesTheOldFileIntact) {
   std::int16_t count = 2;
 
   // The temporary file cannot be created.
-  ASSERT_EQ(mkdir("MCITEMP.!!!", 0755), 0);
-  ASSERT_EQ(mkdir("VEXTMCI.!!!", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("MCITEMP.!!!"));
+  ASSERT_TRUE(std::filesystem::create_directory("VEXTMCI.!!!"));
   EXPECT_THROW(InsertMciRecord(MciEntry("AB", 9), count), DosError);
   EXPECT_THROW(DeleteMciRecord(0, count), DosError);
   EXPECT_EQ(ReadFileBytes("VEXTMCI.DAT"), original);
   EXPECT_EQ(count, 2);
-  rmdir("MCITEMP.!!!");
-  rmdir("VEXTMCI.!!!");
+  std::filesystem::remove("MCITEMP.!!!");
+  std::filesystem::remove("VEXTMCI.!!!");
 
   // Writing the temporary file fails (a full disk); it is removed again.
+#ifdef _WIN32
+  GTEST_SKIP() << "no /dev/full";
+#else
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   for (const char* temp : {"MCITEMP.!!!", "VEXTMCI.!!!"}) {
     SCOPED_TRACE(temp);
@@ -225,6 +229,7 @@ TEST_F(MciFileTest, AFailingTemporaryFileLeavesTheOldFileIntact) {
     EXPECT_EQ(count, 2);
     EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"VEXTMCI.DAT"});
   }
+#endif
 }
 
 }  // namespace

@@ -98,7 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BbsInfoTest, NativePathGetsSlashAndIsFoundInAnyCase) {
   Run("1" + Dels(6) + board.MainDir() + "\r\x1b");
+#ifdef _WIN32
+  // A Windows path is a DOS path ("C:\..."): it takes the DOS separator.
+  EXPECT_EQ(MainDir(), UpperCase(board.MainDir()) + "\\");
+#else
   EXPECT_EQ(MainDir(), UpperCase(board.MainDir()) + "/");
+#endif
   EXPECT_EQ(hs.Attr(33, 6), 0x0F);
 }
 

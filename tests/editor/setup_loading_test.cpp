@@ -1,7 +1,6 @@
 #include "editor/setup_loading.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "platform/directory.h"
 #include "platform/dos_error.h"
 #include "tests/support/board.h"
+#include "tests/support/portable.h"
 #include "tests/support/screen_probe.h"
 
 namespace vext {
@@ -26,14 +26,9 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
+    test::SetEnv(name, value.c_str());
   }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
+  ~ScopedEnv() { test::SetEnv(name_, old_ ? old_->c_str() : nullptr); }
 
  private:
   const char* name_;
@@ -44,6 +39,13 @@ std::string Trimmed(std::string row) {
   row.erase(row.find_last_not_of(' ') + 1);
   return row;
 }
+
+// The separator a found native directory gets: a Windows name is a DOS name.
+#ifdef _WIN32
+const std::string kNativeSeparator = "\\";
+#else
+const std::string kNativeSeparator = "/";
+#endif
 
 class LoadSetupTest : public ::testing::Test {
  protected:
@@ -122,7 +124,7 @@ TEST_F(LoadSetupTest, FoundInCurrentDirectory) {
   hs.keys.Extended(scan::F1);  // the key for "Hit a key": both bytes are read
   LoadSetup(ctx);
   EXPECT_TRUE(hs.keys.Empty());
-  const std::string here = CurrentDirectory() + "/";
+  const std::string here = CurrentDirectory() + kNativeSeparator;
   EXPECT_EQ(ctx.setup.Get(SetupRecord::BbsMainDir), here);
   EXPECT_EQ(Trimmed(hs.Row(1)), "");
   EXPECT_EQ(Trimmed(hs.Row(2)), "");
@@ -146,21 +148,22 @@ TEST_F(LoadSetupTest, PathSearchReportsInvalidEntriesAndSkipsEmptyAndRoot) {
   const std::string longDir = board.Root() + "/" + std::string(50, 'x');
   fs::create_directories(longDir);
   test::WriteFileBytes(longDir + "/RENEGADE.DAT", Bytes(9471, 0));
-  ScopedEnv path("PATH", "/nonexistent-vext-dir::/:" + file + ":" + longDir + ":" + board.MainDir() +
-                             "/:" + board.DataDir());
+  const std::string sep(1, PathListSeparator());
+  ScopedEnv path("PATH", "/nonexistent-vext-dir" + sep + sep + "/" + sep + file + sep + longDir +
+                             sep + board.MainDir() + "/" + sep + board.DataDir());
   hs.keys.Type(" ");
   LoadSetup(ctx);
-  EXPECT_EQ(ctx.setup.Get(SetupRecord::BbsMainDir), board.MainDir() + "/");
+  EXPECT_EQ(ctx.setup.Get(SetupRecord::BbsMainDir), board.MainDir() + kNativeSeparator);
   EXPECT_EQ(CurrentDirectory(), start);
   EXPECT_EQ(Trimmed(hs.Row(3)), "/nonexistent-vext-dir is an invalid path.");
   EXPECT_EQ(Trimmed(hs.Row(4)), file + " is an invalid path.");
-  EXPECT_EQ(test::TextAt(hs.video(), 1, 5, static_cast<int>(longDir.size()) + 1), longDir + "/");
+  EXPECT_EQ(test::TextAt(hs.video(), 1, 5, static_cast<int>(longDir.size()) + 1), longDir + kNativeSeparator);
   // The long name's line wraps; the found line follows it.
   int found = 0;
   for (int y = 5; y <= 10; ++y)
     if (hs.Row(y).rfind("Found BBS main directory to be:  ", 0) == 0) found = y;
   ASSERT_GT(found, 0) << test::ScreenDump(hs.video());
-  EXPECT_EQ(Trimmed(hs.Row(found)), "Found BBS main directory to be:  " + board.MainDir() + "/");
+  EXPECT_EQ(Trimmed(hs.Row(found)), "Found BBS main directory to be:  " + board.MainDir() + kNativeSeparator);
   EXPECT_EQ(Trimmed(hs.Row(found + 2)), "Hit a key...");
   for (int y = found + 3; y <= 25; ++y) EXPECT_EQ(Trimmed(hs.Row(y)), "");
 }

@@ -11,6 +11,19 @@ namespace {
 // The bytes a console wrote to its stream, taken after the console is gone.
 class ConsoleOutput {
  public:
+#ifdef _WIN32
+  // No memory streams on Windows: a temporary file, read back.
+  ConsoleOutput() : stream_(std::tmpfile()) {}
+  ~ConsoleOutput() { std::fclose(stream_); }
+  std::FILE* stream() { return stream_; }
+  std::string Take() {
+    std::fflush(stream_);
+    std::string text;
+    std::rewind(stream_);
+    for (int c; (c = std::fgetc(stream_)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+#else
   ConsoleOutput() : stream_(open_memstream(&data_, &size_)) {}
   ~ConsoleOutput() {
     if (stream_ != nullptr) std::fclose(stream_);
@@ -21,6 +34,7 @@ class ConsoleOutput {
     std::fflush(stream_);
     return std::string(data_, size_);
   }
+#endif
 
  private:
   char* data_ = nullptr;

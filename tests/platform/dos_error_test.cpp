@@ -14,8 +14,11 @@ TEST(DosErrorTest, ErrnoTable) {
   } cases[] = {
       {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},  {EACCES, 5},
       {EPERM, 5},   {EROFS, 5},   {EISDIR, 5},  {EBUSY, 5},   {ENOSPC, 101},
-      {EIO, 101},   {EFBIG, 101}, {EDQUOT, 101}, {EBADF, 103}, {EINVAL, 5},
+      {EIO, 101},   {EFBIG, 101}, {EBADF, 103}, {EINVAL, 5},
   };
+#ifdef EDQUOT
+  EXPECT_EQ(DosCodeFromErrno(EDQUOT), 101);
+#endif
   for (const auto& c : cases) {
     EXPECT_EQ(DosCodeFromErrno(c.err), c.dos) << "errno " << c.err;
   }

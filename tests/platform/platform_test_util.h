@@ -2,9 +2,6 @@
 // directory and environment variable, whole-file reads and writes.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,15 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/portable.h"
+
 namespace vext::test {
 
 class PlatformTempDir {
  public:
-  PlatformTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vext-platform-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
+  PlatformTempDir() : path_(MakeTempDir("vext-platform")) {}
   ~PlatformTempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
@@ -55,18 +50,10 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = ::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
+    SetEnv(name, value);
   }
   ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
+    SetEnv(name_.c_str(), old_ ? old_->c_str() : nullptr);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include "platform/native_win32.h"
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -114,7 +118,12 @@ TEST_F(RecordFileTest, FailuresCarryDosNumbers) {
 }
 
 TEST_F(RecordFileTest, ReadOnlyFileRefusesWriteAccess) {
+#ifdef _WIN32
+  if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    GTEST_SKIP() << "wine as the Unix root ignores the read-only attribute";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+#endif
   test::WriteFile(Path("RO.DAT"), "x");
   ::chmod(Path("RO.DAT").c_str(), 0444);
   EXPECT_EQ(ThrownCode([&] { RecordFile::Open(Path("RO.DAT"), 1); }), 5);
@@ -152,6 +161,7 @@ TEST_F(RecordFileTest, LockBlocksAnotherOpenUntilReleased) {
   EXPECT_TRUE(acquired);
 }
 
+#ifndef _WIN32  // Windows: tests/platform/files_win32_test.cpp
 // Processes that append under the lock (find the end, write there) all land.
 TEST_F(RecordFileTest, LockedAppendsFromManyProcessesAllLand) {
   const std::string name = Path("SHORTMSG.DAT");
@@ -188,6 +198,7 @@ TEST_F(RecordFileTest, LockedAppendsFromManyProcessesAllLand) {
   }
   EXPECT_EQ(test::ReadFile(name).size(), std::size_t{kProcesses * kAppends * 8});
 }
+#endif
 
 }  // namespace
 }  // namespace vext

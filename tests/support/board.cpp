@@ -1,7 +1,5 @@
 #include "tests/support/board.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "core/strings.h"
 #include "platform/console.h"
+#include "tests/support/portable.h"
 #include "tool/vextril.h"
 
 namespace vext::test {
@@ -20,14 +19,7 @@ namespace fs = std::filesystem;
 
 // ---- Files and directories ----
 
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vext-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-  path_ = buffer.data();
-}
+TempDir::TempDir() : path_(MakeTempDir("vext-test")) {}
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -106,7 +98,7 @@ Board::Board() {
   const char* drive = std::getenv("VEXT_DRIVE_C");
   hadDrive_ = drive != nullptr;
   if (drive) previousDrive_ = drive;
-  setenv("VEXT_DRIVE_C", Root().c_str(), 1);
+  SetEnv("VEXT_DRIVE_C", Root().c_str());
 
   setup_ = DefaultSetupRecord();
   setup_.Set(SetupRecord::BbsMainDir, DosMainDir());
@@ -123,10 +115,7 @@ Board::~Board() {
     std::error_code ignored;
     fs::current_path(previousDir_, ignored);
   }
-  if (hadDrive_)
-    setenv("VEXT_DRIVE_C", previousDrive_.c_str(), 1);
-  else
-    unsetenv("VEXT_DRIVE_C");
+  SetEnv("VEXT_DRIVE_C", hadDrive_ ? previousDrive_.c_str() : nullptr);
 }
 
 Board& Board::AddUser(const std::string& handle, const std::string& realName,
@@ -266,7 +255,7 @@ std::map<std::string, Bytes> Board::Snapshot() const {
   std::map<std::string, Bytes> files;
   for (const auto& entry : fs::recursive_directory_iterator(Root()))
     if (entry.is_regular_file())
-      files[fs::relative(entry.path(), Root()).string()] = ReadFileBytes(entry.path().string());
+      files[fs::relative(entry.path(), Root()).generic_string()] = ReadFileBytes(entry.path().string());
   return files;
 }
 
