@@ -28,7 +28,17 @@ int DosKeyOfConsoleKey(unsigned virtualKey, unsigned scanCode, wchar_t ch,
     return extended((alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + n);
   }
   if (virtualKey == VK_TAB && shift) return extended(0x0F);
+  // These give their control character even where the console leaves it out (wine
+  // reports Esc without one).
+  auto character = [&](std::uint8_t c) {
+    out[0] = c;
+    return 1;
+  };
   switch (virtualKey) {
+    case VK_ESCAPE: return character(0x1B);
+    case VK_RETURN: return character(0x0D);
+    case VK_BACK: return character(0x08);
+    case VK_TAB: return character(0x09);
     case VK_UP: return extended(0x48);
     case VK_DOWN: return extended(0x50);
     case VK_LEFT: return extended(0x4B);

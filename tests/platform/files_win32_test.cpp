@@ -115,6 +115,7 @@ TEST(FilesWin32Test, ConsoleKeysAreThePcKeys) {
       {'A', 0x1E, L'a', 0, {'a'}},
       {VK_RETURN, 0x1C, L'\r', 0, {0x0D}},
       {VK_ESCAPE, 0x01, 0x1B, 0, {0x1B}},
+      {VK_ESCAPE, 0x01, 0, 0, {0x1B}},  // as wine reports it
       {VK_BACK, 0x0E, 0x08, 0, {0x08}},
       {'C', 0x2E, 0x03, LEFT_CTRL_PRESSED, {0x03}},
       {VK_F1, 0x3B, 0, 0, {0, 0x3B}},

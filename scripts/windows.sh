@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# The native Windows build, tested under wine: builds vextril.exe and vextcfg.exe for
+# x86-64 and i686 with mingw-w64, runs the platform, core, tool and editor tests under
+# wine, runs the exes on a sample board beside the Linux build (every command; console
+# output, exit code and every file of the board byte for byte), drives vextcfg.exe in
+# tmux, and makes the zips (build/win64/*.zip, build/win32/*.zip).
+# Installs what it needs (Debian). The i686 exes are tested only where wine32 can be
+# installed. Run from the top of the repository; test.sh calls it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/ensure-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ "$jobs" -gt 8 ]; then jobs=8; fi
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+
+apt_install() {
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@" >/dev/null
+}
+
+need=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64-posix)
+command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-i686-posix)
+command -v wine >/dev/null 2>&1 || need+=(wine wine64)
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}"
+  apt_install "${need[@]}"
+fi
+# 32-bit programs need wine32 from the i386 architecture; without it the i686 exes
+# are built but not run.
+wine32=yes
+if ! dpkg -s wine32:i386 >/dev/null 2>&1; then
+  echo "Installing wine32 (i386)"
+  if ! { $sudo dpkg --add-architecture i386 && apt_install wine32:i386; } >/dev/null 2>&1; then
+    wine32=no
+    echo "wine32 cannot be installed here: the i686 exes are built, not tested."
+  fi
+fi
+
+# wine's own prefix in the build tree; no Mono or Gecko downloads, no debug chatter.
+export WINEPREFIX="$PWD/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== wine prefix"
+  wineboot -i >/dev/null 2>&1 || true
+fi
+
+# The Linux build the Windows exes are compared with.
+linux=build/release
+if [ ! -x "$linux/vextril" ] || [ ! -x "$linux/vext-sample-board" ]; then
+  cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$linux" -j "$jobs" --target vextril vext-sample-board
+fi
+
+for arch in x86_64 i686; do
+  if [ "$arch" = x86_64 ]; then dir=build/win64; else dir=build/win32; fi
+  echo "== Windows $arch build"
+  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$arch.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && cpack -G ZIP >/dev/null && ls ./*.zip)
+  if [ "$arch" = i686 ] && [ "$wine32" = no ]; then continue; fi
+  echo "== Windows $arch tests under wine"
+  (cd "$dir" && ctest --output-on-failure </dev/null)
+done
+
+# ---- The exes on a board, beside the Linux build ----
+
+winpath() { printf 'Z:%s' "$(realpath "$1" | tr / '\\')"; }
+
+e2e=build/windows-e2e
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Command lines as the BBS hands them to the tool: words split at blanks, quotes kept.
+cases=(
+  'HELP CMDINFO'
+  'HELP S'
+  '[Night Owl] R 50'
+  '[night owl] B 25'
+  '[Zephyr] V b'
+  '[Zephyr] V 7'
+  '[Zephyr] F 2 "Amiga 1200"'
+  '[Zephyr] F 5 "bad"'
+  '[Acid Rain] N "Pays on time"'
+  '[Acid Rain] S "90210"'
+  '[Mary Jones] S 90210'
+  '[Moondog] W "Welcome back, see the new files!"'
+  '[Moondog] C 1'
+  '[Sysop] M'
+  '[Sysop] T'
+  '[Sysop] X'
+  '[Nobody Here] R 5'
+  '[Blue Thunder] P ..\SCREEN.ANS OUT.ANS "Door game night is Friday!" NONVERBOSE'
+  '[Blue Thunder] P C:\SCREEN.ANS C:/ADDON/OUT2.ANS'
+  '[Blue Thunder] P C:\NOPE\SCREEN.ANS OUT3.ANS'
+  '[Blue Thunder] P OUT.ANS out.ans'
+  '[Blue Thunder] D'
+  '[Blue Thunder] R 5'
+)
+
+board_checks() {
+  local exe=$1 name=$2
+  local root=$e2e/$name
+  rm -rf "$root"
+  mkdir -p "$root"
+  "$linux/vext-sample-board" "$root/lin" >/dev/null
+  cp samples/sample_screen.ans "$root/lin/SCREEN.ANS"
+  cp -a "$root/lin" "$root/win"
+  local lin win
+  lin=$(realpath "$root/lin")
+  win=$(winpath "$root/win")
+  local bat
+  bat=$(winpath "$root")\\run.bat
+  local n=0
+  for line in "${cases[@]}"; do
+    n=$((n + 1))
+    local linRc=0 winRc=0
+    # The DOS words, one argument each: the tool rebuilds the same line from them.
+    (cd "$root/lin/ADDON" && set -f && VEXT_DRIVE_C=$lin "$OLDPWD/$linux/vextril" $line) \
+      >"$root/lin.out" 2>&1 </dev/null || linRc=$?
+    # A batch file hands the line over exactly as typed.
+    printf '@"%s" %s\r\n' "$(winpath "$exe")" "$line" >"$root/run.bat"
+    (cd "$root/win/ADDON" && VEXT_DRIVE_C=$win wine cmd /c "$bat") \
+      >"$root/win.out" 2>&1 </dev/null || winRc=$?
+    if [ "$linRc" != "$winRc" ]; then fail "$name case $n ($line): exit $winRc, Linux $linRc"; fi
+    if ! cmp -s "$root/lin.out" "$root/win.out"; then
+      fail "$name case $n ($line): console output differs"
+      diff "$root/lin.out" "$root/win.out" | head -10 || true
+    fi
+    if ! diff -r "$root/lin" "$root/win" >/dev/null; then
+      fail "$name case $n ($line): board files differ"
+      diff -rq "$root/lin" "$root/win" || true
+      cp -a "$root/lin/." "$root/win/"  # the next cases start alike again
+    fi
+  done
+  for f in OUT.ANS OUT2.ANS; do
+    [ -s "$root/win/ADDON/$f" ] || fail "$name: P wrote no $f"
+  done
+  echo "$name: ${#cases[@]} command lines run by $exe and the Linux build"
+}
+
+echo "== vextril.exe on a board"
+board_checks build/win64/vextril.exe win64
+if [ "$wine32" = yes ]; then board_checks build/win32/vextril.exe win32; fi
+
+# ---- vextcfg.exe in a terminal (wine's console runs in tmux) ----
+
+echo "== vextcfg.exe under wine in tmux"
+cfg=$e2e/cfg
+rm -rf "$cfg"
+"$linux/vext-sample-board" "$cfg" >/dev/null
+sock=vext-windows-$$
+term() { tmux -L "$sock" "$@"; }
+screen() { term capture-pane -p -t cfg; }
+wait_for() {
+  for _ in $(seq 1 150); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.2
+  done
+  fail "vextcfg.exe: '$1' never appeared"
+  screen
+  return 1
+}
+keys() { term send-keys -t cfg "$@"; sleep 0.3; }
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true' EXIT
+term new-session -d -s cfg -x 80 -y 25 -c "$cfg/ADDON" \
+  "env VEXT_DRIVE_C='$(winpath "$cfg")' wine '$(winpath build/win64/vextcfg.exe)'; echo \"EXIT:\$?\" >'$PWD/$cfg/rc'; sleep 5"
+if wait_for "Choose configuration"; then
+  # An MCI code: QQ for item 1, the caller's handle.
+  keys 2 && wait_for "Caption" &&
+    keys F2 && wait_for "MCI Letters" &&
+    keys -l qq && keys Enter DC && keys -l 1 && keys Enter && wait_for "User: Handle" &&
+    keys q && wait_for "Choose configuration" &&
+    # The first level's security level set to 20.
+    keys 3 && wait_for "Level Editor" &&
+    keys -l a && keys DC && keys -l 20 && keys Enter && wait_for "SL: 20" &&
+    keys Escape && wait_for "Choose configuration" &&
+    keys q || true
+  for _ in $(seq 1 50); do [ -f "$cfg/rc" ] && break; sleep 0.2; done
+  [ "$(cat "$cfg/rc" 2>/dev/null)" = "EXIT:0" ] || fail "vextcfg.exe did not end with 0: $(cat "$cfg/rc" 2>/dev/null)"
+fi
+# The code works in the Linux tool; the level file holds the new level.
+printf 'Hello &QQ\r\n' >"$cfg/ADDON/IN.TXT"
+cfgRoot=$(realpath "$cfg")
+(cd "$cfg/ADDON" && VEXT_DRIVE_C=$cfgRoot "$OLDPWD/$linux/vextril" "[Zephyr]" P IN.TXT OUT.TXT NONVERBOSE) >/dev/null 2>&1 || true
+[ "$(cat "$cfg/ADDON/OUT.TXT" 2>/dev/null)" = $'Hello Zephyr\r' ] || fail "the code from vextcfg.exe did not expand: $(cat "$cfg/ADDON/OUT.TXT" 2>/dev/null)"
+level=$(od -An -tu2 -j296 -N2 "$cfg/ADDON/VEXTLEVS.DAT" 2>/dev/null | tr -d ' ')
+[ "$level" = 20 ] || fail "VEXTLEVS.DAT holds security level '$level', not 20"
+[ ! -e "$cfg/ADDON/MCITEMP.!!!" ] && [ ! -e "$cfg/ADDON/VEXTLEVS.!!!" ] || fail "a temporary file was left behind"
+
+if [ "$failures" -gt 0 ]; then
+  echo "windows.sh: $failures failures"
+  exit 1
+fi
+echo "windows.sh: all passed"
