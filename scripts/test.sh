@@ -14,3 +14,8 @@ for variant in release sanitize; do
   echo "== $variant tests"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" </dev/null)
 done
+# The Windows build, tested under wine, where wine is installed or can be installed.
+if [ "${VEXT_SKIP_WINDOWS:-}" != 1 ] && { command -v wine >/dev/null 2>&1 || command -v apt-get >/dev/null 2>&1; }; then
+  echo "== Windows build under wine"
+  ./scripts/windows.sh
+fi

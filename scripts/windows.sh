@@ -138,6 +138,23 @@ board_checks() {
   for f in OUT.ANS OUT2.ANS; do
     [ -s "$root/win/ADDON/$f" ] || fail "$name: P wrote no $f"
   done
+  # P through standard input and output: bytes unchanged (no CR LF added, no end at
+  # Ctrl-Z), the console on standard error.
+  printf '\x1b[1m&NM\r\nline\n\x1a&NM tail\x00\xff' >"$root/stdin.ans"
+  local mode
+  for mode in in out; do
+    local words='[Zephyr] P "" STDIN.OUT'
+    if [ "$mode" = out ]; then words='[Zephyr] P ..\SCREEN.ANS ""'; fi
+    (cd "$root/lin/ADDON" && set -f && VEXT_DRIVE_C=$lin "$OLDPWD/$linux/vextril" $words) \
+      <"$root/stdin.ans" >"$root/lin.std" 2>/dev/null || true
+    printf '@"%s" %s\r\n' "$(winpath "$exe")" "$words" >"$root/run.bat"
+    (cd "$root/win/ADDON" && VEXT_DRIVE_C=$win wine cmd /c "$bat") \
+      <"$root/stdin.ans" >"$root/win.std" 2>/dev/null || true
+    cmp -s "$root/lin.std" "$root/win.std" || fail "$name: P with standard $mode: the output differs"
+  done
+  [ -s "$root/lin.std" ] || fail "$name: P to standard output wrote nothing"
+  cmp -s "$root/lin/ADDON/STDIN.OUT" "$root/win/ADDON/STDIN.OUT" && [ -s "$root/win/ADDON/STDIN.OUT" ] ||
+    fail "$name: P from standard input: the files differ"
   echo "$name: ${#cases[@]} command lines run by $exe and the Linux build"
 }
 
@@ -189,6 +206,19 @@ cfgRoot=$(realpath "$cfg")
 level=$(od -An -tu2 -j296 -N2 "$cfg/ADDON/VEXTLEVS.DAT" 2>/dev/null | tr -d ' ')
 [ "$level" = 20 ] || fail "VEXTLEVS.DAT holds security level '$level', not 20"
 [ ! -e "$cfg/ADDON/MCITEMP.!!!" ] && [ ! -e "$cfg/ADDON/VEXTLEVS.!!!" ] || fail "a temporary file was left behind"
+
+# A window smaller than 80x25, and no console at all: a clear line and exit code 1.
+rm -f "$cfg/rc"
+term new-session -d -s small -x 70 -y 20 -c "$cfg/ADDON" \
+  "wine '$(winpath build/win64/vextcfg.exe)'; echo \"EXIT:\$?\" >'$PWD/$cfg/rc'; sleep 5"
+for _ in $(seq 1 50); do [ -f "$cfg/rc" ] && break; sleep 0.2; done
+term capture-pane -p -t small | grep -qF "The console window is 70x20; vextcfg needs at least 80x25." ||
+  fail "vextcfg.exe in a 70x20 window: $(term capture-pane -p -t small)"
+[ "$(cat "$cfg/rc" 2>/dev/null)" = "EXIT:1" ] || fail "vextcfg.exe in a small window did not end with 1"
+redirected=0
+(cd "$cfg/ADDON" && wine "$OLDPWD/build/win64/vextcfg.exe") </dev/null >"$cfg/redirected.txt" 2>&1 || redirected=$?
+[ "$redirected" = 1 ] && grep -qF "vextcfg needs a console window" "$cfg/redirected.txt" ||
+  fail "vextcfg.exe without a console: exit $redirected, $(cat "$cfg/redirected.txt")"
 
 if [ "$failures" -gt 0 ]; then
   echo "windows.sh: $failures failures"
