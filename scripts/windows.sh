@@ -62,8 +62,6 @@ for arch in x86_64 i686; do
   (cd "$dir" && ctest --output-on-failure </dev/null)
 done
 
-# ---- The exes on a board, beside the Linux build ----
-
 winpath() { printf 'Z:%s' "$(realpath "$1" | tr / '\\')"; }
 
 e2e=build/windows-e2e
@@ -72,6 +70,71 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+
+# ---- vextcfg.exe in a terminal (wine's console runs in tmux) ----
+
+echo "== vextcfg.exe under wine in tmux"
+cfg=$e2e/cfg
+rm -rf "$cfg"
+"$linux/vext-sample-board" "$cfg" >/dev/null
+sock=vext-windows-$$
+term() { tmux -L "$sock" "$@"; }
+screen() { term capture-pane -p -t cfg; }
+wait_for() {
+  for _ in $(seq 1 150); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.2
+  done
+  fail "vextcfg.exe: '$1' never appeared"
+  screen
+  return 1
+}
+keys() { term send-keys -t cfg "$@"; sleep 0.3; }
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true' EXIT
+term new-session -d -s cfg -x 80 -y 25 -c "$cfg/ADDON" \
+  "env VEXT_DRIVE_C='$(winpath "$cfg")' wine '$(winpath build/win64/vextcfg.exe)'; echo \"EXIT:\$?\" >'$PWD/$cfg/rc'; sleep 5"
+if wait_for "Choose configuration"; then
+  # An MCI code: QQ for item 1, the caller's handle.
+  keys 2 && wait_for "Caption" &&
+    keys F2 && wait_for "MCI Letters" &&
+    keys -l qq && keys Enter DC && keys -l 1 && keys Enter && wait_for "User: Handle" &&
+    keys q && wait_for "Choose configuration" &&
+    # The first level: security level 40, a met and a not-met screen.
+    keys 3 && wait_for "Level Editor" &&
+    keys -l a && keys DC && keys -l 40 && keys Enter && wait_for "SL: 40" &&
+    keys -l 6met.ans && keys Enter && wait_for "met Input: MET.ANS" &&
+    keys -l 7met.out && keys Enter && wait_for "met Output: MET.OUT" &&
+    keys -l 8notmet.ans && keys Enter && wait_for "NOT met Input: NOTMET.ANS" &&
+    keys -l 9notmet.out && keys Enter && wait_for "NOT met Output: NOTMET.OUT" &&
+    keys Escape && wait_for "Choose configuration" &&
+    keys q || true
+  for _ in $(seq 1 50); do [ -f "$cfg/rc" ] && break; sleep 0.2; done
+  [ "$(cat "$cfg/rc" 2>/dev/null)" = "EXIT:0" ] || fail "vextcfg.exe did not end with 0: $(cat "$cfg/rc" 2>/dev/null)"
+fi
+# The code works in the Linux tool; the level file holds the new level. The board
+# checks below use both.
+printf 'Hello &QQ\r\n' >"$cfg/ADDON/IN.TXT"
+cfgRoot=$(realpath "$cfg")
+(cd "$cfg/ADDON" && VEXT_DRIVE_C=$cfgRoot "$OLDPWD/$linux/vextril" "[Zephyr]" P IN.TXT OUT.TXT NONVERBOSE) >/dev/null 2>&1 || true
+[ "$(cat "$cfg/ADDON/OUT.TXT" 2>/dev/null)" = $'Hello Zephyr\r' ] || fail "the code from vextcfg.exe did not expand: $(cat "$cfg/ADDON/OUT.TXT" 2>/dev/null)"
+level=$(od -An -tu2 -j296 -N2 "$cfg/ADDON/VEXTLEVS.DAT" 2>/dev/null | tr -d ' ')
+[ "$level" = 40 ] || fail "VEXTLEVS.DAT holds security level '$level', not 40"
+[ ! -e "$cfg/ADDON/MCITEMP.!!!" ] && [ ! -e "$cfg/ADDON/VEXTLEVS.!!!" ] || fail "a temporary file was left behind"
+
+# A window smaller than 80x25, and no console at all: a clear line and exit code 1.
+rm -f "$cfg/rc"
+term new-session -d -s small -x 70 -y 20 -c "$cfg/ADDON" \
+  "wine '$(winpath build/win64/vextcfg.exe)'; echo \"EXIT:\$?\" >'$PWD/$cfg/rc'; sleep 5"
+for _ in $(seq 1 50); do [ -f "$cfg/rc" ] && break; sleep 0.2; done
+term capture-pane -p -t small | grep -qF "The console window is 70x20; vextcfg needs at least 80x25." ||
+  fail "vextcfg.exe in a 70x20 window: $(term capture-pane -p -t small)"
+[ "$(cat "$cfg/rc" 2>/dev/null)" = "EXIT:1" ] || fail "vextcfg.exe in a small window did not end with 1"
+redirected=0
+(cd "$cfg/ADDON" && wine "$OLDPWD/build/win64/vextcfg.exe") </dev/null >"$cfg/redirected.txt" 2>&1 || redirected=$?
+[ "$redirected" = 1 ] && grep -qF "vextcfg needs a console window" "$cfg/redirected.txt" ||
+  fail "vextcfg.exe without a console: exit $redirected, $(cat "$cfg/redirected.txt")"
+
+# ---- The exes on a board, beside the Linux build ----
 
 # Command lines as the BBS hands them to the tool: words split at blanks, quotes kept.
 cases=(
@@ -88,6 +151,9 @@ cases=(
   '[Mary Jones] S 90210'
   '[Moondog] W "Welcome back, see the new files!"'
   '[Moondog] C 1'
+  '[Night Owl] C 1 "&CT"'
+  '[Acid Rain] C 1 "Portland, OR"'
+  '[Zephyr] C 2'
   '[Sysop] M'
   '[Sysop] T'
   '[Sysop] X'
@@ -107,6 +173,10 @@ board_checks() {
   mkdir -p "$root"
   "$linux/vext-sample-board" "$root/lin" >/dev/null
   cp samples/sample_screen.ans "$root/lin/SCREEN.ANS"
+  # The codes and the level made with vextcfg.exe, and the level's screens.
+  cp "$cfg/ADDON/"VEXT*.DAT "$root/lin/ADDON/"
+  printf 'Welcome &QQ, SL &SL\r\n\x1aTRAILER' >"$root/lin/ADDON/MET.ANS"
+  printf 'Sorry &QQ, SL &SL\r\n' >"$root/lin/ADDON/NOTMET.ANS"
   cp -a "$root/lin" "$root/win"
   local lin win
   lin=$(realpath "$root/lin")
@@ -161,64 +231,6 @@ board_checks() {
 echo "== vextril.exe on a board"
 board_checks build/win64/vextril.exe win64
 if [ "$wine32" = yes ]; then board_checks build/win32/vextril.exe win32; fi
-
-# ---- vextcfg.exe in a terminal (wine's console runs in tmux) ----
-
-echo "== vextcfg.exe under wine in tmux"
-cfg=$e2e/cfg
-rm -rf "$cfg"
-"$linux/vext-sample-board" "$cfg" >/dev/null
-sock=vext-windows-$$
-term() { tmux -L "$sock" "$@"; }
-screen() { term capture-pane -p -t cfg; }
-wait_for() {
-  for _ in $(seq 1 150); do
-    if screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.2
-  done
-  fail "vextcfg.exe: '$1' never appeared"
-  screen
-  return 1
-}
-keys() { term send-keys -t cfg "$@"; sleep 0.3; }
-trap 'tmux -L "$sock" kill-server 2>/dev/null || true' EXIT
-term new-session -d -s cfg -x 80 -y 25 -c "$cfg/ADDON" \
-  "env VEXT_DRIVE_C='$(winpath "$cfg")' wine '$(winpath build/win64/vextcfg.exe)'; echo \"EXIT:\$?\" >'$PWD/$cfg/rc'; sleep 5"
-if wait_for "Choose configuration"; then
-  # An MCI code: QQ for item 1, the caller's handle.
-  keys 2 && wait_for "Caption" &&
-    keys F2 && wait_for "MCI Letters" &&
-    keys -l qq && keys Enter DC && keys -l 1 && keys Enter && wait_for "User: Handle" &&
-    keys q && wait_for "Choose configuration" &&
-    # The first level's security level set to 20.
-    keys 3 && wait_for "Level Editor" &&
-    keys -l a && keys DC && keys -l 20 && keys Enter && wait_for "SL: 20" &&
-    keys Escape && wait_for "Choose configuration" &&
-    keys q || true
-  for _ in $(seq 1 50); do [ -f "$cfg/rc" ] && break; sleep 0.2; done
-  [ "$(cat "$cfg/rc" 2>/dev/null)" = "EXIT:0" ] || fail "vextcfg.exe did not end with 0: $(cat "$cfg/rc" 2>/dev/null)"
-fi
-# The code works in the Linux tool; the level file holds the new level.
-printf 'Hello &QQ\r\n' >"$cfg/ADDON/IN.TXT"
-cfgRoot=$(realpath "$cfg")
-(cd "$cfg/ADDON" && VEXT_DRIVE_C=$cfgRoot "$OLDPWD/$linux/vextril" "[Zephyr]" P IN.TXT OUT.TXT NONVERBOSE) >/dev/null 2>&1 || true
-[ "$(cat "$cfg/ADDON/OUT.TXT" 2>/dev/null)" = $'Hello Zephyr\r' ] || fail "the code from vextcfg.exe did not expand: $(cat "$cfg/ADDON/OUT.TXT" 2>/dev/null)"
-level=$(od -An -tu2 -j296 -N2 "$cfg/ADDON/VEXTLEVS.DAT" 2>/dev/null | tr -d ' ')
-[ "$level" = 20 ] || fail "VEXTLEVS.DAT holds security level '$level', not 20"
-[ ! -e "$cfg/ADDON/MCITEMP.!!!" ] && [ ! -e "$cfg/ADDON/VEXTLEVS.!!!" ] || fail "a temporary file was left behind"
-
-# A window smaller than 80x25, and no console at all: a clear line and exit code 1.
-rm -f "$cfg/rc"
-term new-session -d -s small -x 70 -y 20 -c "$cfg/ADDON" \
-  "wine '$(winpath build/win64/vextcfg.exe)'; echo \"EXIT:\$?\" >'$PWD/$cfg/rc'; sleep 5"
-for _ in $(seq 1 50); do [ -f "$cfg/rc" ] && break; sleep 0.2; done
-term capture-pane -p -t small | grep -qF "The console window is 70x20; vextcfg needs at least 80x25." ||
-  fail "vextcfg.exe in a 70x20 window: $(term capture-pane -p -t small)"
-[ "$(cat "$cfg/rc" 2>/dev/null)" = "EXIT:1" ] || fail "vextcfg.exe in a small window did not end with 1"
-redirected=0
-(cd "$cfg/ADDON" && wine "$OLDPWD/build/win64/vextcfg.exe") </dev/null >"$cfg/redirected.txt" 2>&1 || redirected=$?
-[ "$redirected" = 1 ] && grep -qF "vextcfg needs a console window" "$cfg/redirected.txt" ||
-  fail "vextcfg.exe without a console: exit $redirected, $(cat "$cfg/redirected.txt")"
 
 if [ "$failures" -gt 0 ]; then
   echo "windows.sh: $failures failures"
