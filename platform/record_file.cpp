@@ -50,7 +50,7 @@ std::size_t PreadFull(int fd, void* buffer, std::size_t count, std::int64_t offs
     const ssize_t n = ::pread(fd, out + done, count - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      ThrowErrno(errno, "read", name);
+      throw DosError(DosCodeForReadErrno(errno), "read", name);
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);

@@ -83,7 +83,7 @@ bool TextReader::Fill() {
   do {
     n = ::read(fd_, buffer_, sizeof buffer_);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) throw DosError(DosCodeFromErrno(errno), "read", name_);
+  if (n < 0) throw DosError(DosCodeForReadErrno(errno), "read", name_);
   pos_ = 0;
   len_ = static_cast<std::size_t>(n);
   if (n == 0) ended_ = true;
