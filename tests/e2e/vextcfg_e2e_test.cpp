@@ -233,11 +233,12 @@ TEST_F(VextcfgE2eTest, SmallTerminalIsRefusedAndAResizeIsSurvived) {
   term.SendKeys({"z"});  // not taken while the screen cannot be seen
   term.Resize(80, 25);
   ASSERT_TRUE(term.WaitFor("Vextril for Renegade version")) << term.Capture();
+  // The field holds the path without its separator, which comes back on leaving.
   term.SendKeys({"End", "x", "Enter"});
-  ASSERT_TRUE(term.WaitFor(Upper(rg) + "/X/")) << term.Capture();
+  ASSERT_TRUE(term.WaitFor(Upper(rg) + "X/")) << term.Capture();
   term.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(term.WaitForExit(), 0);
-  EXPECT_EQ(PathIn(ReadBytes(addon + "/VEXTDATA.DAT")), Upper(rg) + "/X/");
+  EXPECT_EQ(PathIn(ReadBytes(addon + "/VEXTDATA.DAT")), Upper(rg) + "X/");
 }
 
 // A signal ends the editor at once: the terminal is given back in the mode it had
