@@ -52,9 +52,13 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "levels, credits, debits, validates, messages and deletes users; vextcfg\n"
   "is the sysop's full-screen editor for its setup, codes and levels.")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR TGZ)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR TGZ)
+endif()
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git")
+set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/" "/\\\\.git$")
 
 if(NOT WIN32)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
