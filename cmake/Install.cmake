@@ -15,7 +15,7 @@ install(DIRECTORY samples/dosemu2 samples/dosbox-x DESTINATION ${CMAKE_INSTALL_D
 if(NOT WIN32)
   # Man pages are installed compressed, as Debian keeps them (-n: no name or time
   # stamp inside, so the package is the same from one build to the next).
-  set(VEXT_MAN_PAGES vextril.1 vextcfg.1)
+  set(VEXT_MAN_PAGES vextril.1 vextcfg.1 vext-sample-board.1)
   find_program(VEXT_GZIP gzip)
   set(VEXT_MAN_FILES)
   foreach(page ${VEXT_MAN_PAGES})

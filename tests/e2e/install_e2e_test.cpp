@@ -46,6 +46,7 @@ TEST(Install, PutsProgramsManPagesAndDocumentsUnderThePrefix) {
       "share/doc/vextril/examples/dosbox-x/vext.bat",
       "share/doc/vextril/examples/dosemu2/vext.bat",
       "share/doc/vextril/sample_screen.ans",
+      "share/man/man1/vext-sample-board.1.gz",
       "share/man/man1/vextcfg.1.gz",
       "share/man/man1/vextril.1.gz",
   };
@@ -95,7 +96,7 @@ TEST(Install, CpackMakesADebianPackageAndATarball) {
 TEST(ManPages, LintClean) {
   const std::string mandoc = OnPath("mandoc");
   if (mandoc.empty()) GTEST_SKIP() << "mandoc is not installed: the man pages are not linted";
-  for (const char* page : {"vextril.1", "vextcfg.1"}) {
+  for (const char* page : {"vextril.1", "vextcfg.1", "vext-sample-board.1"}) {
     // Warnings and worse; style notes include pages not installed on this machine.
     test::ProgramResult r = test::RunProgram(
         mandoc, {"-T", "lint", "-W", "warning", VEXT_SOURCE_DIR "/man/" + std::string(page)},
