@@ -13,6 +13,7 @@ REM
 REM A batch file sees nine words at a time: collect them all, then hand them on.
 REM DOS ends a word at a comma, semicolon or equals sign as well as a blank, so
 REM a text holding one of these arrives with a blank there instead.
+REM The gathered line needs room in the DOS environment (SHELL=... /E:1024).
 SET VEXTARGS=
 :NEXT
 IF X%1==X GOTO RUN
