@@ -1,5 +1,6 @@
 // vextcfg: the sysop's configuration editor, in the terminal it is started from.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "editor/editor_context.h"
 #include "editor/main_menu.h"
+#include "generated/vext_version.h"
 #include "platform/cp437.h"
 #include "platform/directory_lock.h"
 #include "platform/dos_error.h"
@@ -15,6 +17,30 @@
 using namespace vext;
 
 namespace {
+
+constexpr char kUsage[] = "usage: vextcfg [--version | --help]\n";
+
+constexpr char kHelp[] =
+    "usage: vextcfg [--version | --help]\n"
+    "The sysop's full-screen editor for Vextril's setup, MCI codes and levels. Start\n"
+    "it without arguments in the add-on's directory, in a terminal of at least 80x25.\n"
+    "The manual: man vextcfg.\n";
+
+// The command line is settled before any file or the terminal is touched: no
+// arguments runs the editor, --version or --help alone answers and ends, anything
+// else is refused. Returns the exit code when the run ends here, else -1.
+int AnswerCommandLine(int argc, char** argv) {
+  if (argc <= 1) return -1;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vextcfg %s\n", kProgramVersion);
+  } else if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+  } else {
+    std::fputs(kUsage, stderr);
+    return 1;
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
 
 // Every line vextcfg prints goes through the glyph table: a file or terminal name
 // that holds control bytes must not retitle or recolour the sysop's terminal.
@@ -36,7 +62,8 @@ bool HoldThisDirectory(std::optional<DirectoryLock>& hold) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (int code = AnswerCommandLine(argc, argv); code >= 0) return code;
   std::optional<DirectoryLock> directory;
   if (!HoldThisDirectory(directory)) return 1;
   std::string message;
