@@ -35,23 +35,12 @@ if(WIN32)
   if(VEXT_SANITIZE)
     message(FATAL_ERROR "The sanitizers are not available for the Windows build")
   endif()
+  # The zip unpacks into the add-on's directory: the exes at its top, the documents in
+  # doc\.
+  set(CMAKE_INSTALL_BINDIR . CACHE PATH "Programs, in the package")
+  set(CMAKE_INSTALL_DOCDIR doc CACHE PATH "Documents, in the package")
 endif()
 
-# The zip a sysop unpacks into the add-on's directory: the two exes and the README.
-macro(vext_windows_package)
-  install(TARGETS vextril vextcfg RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION .)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_NAME vextril)
-  set(CPACK_PACKAGE_VERSION 1.0.0)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(CPACK_SYSTEM_NAME win32)
-  else()
-    set(CPACK_SYSTEM_NAME win64)
-  endif()
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  include(CPack)
-endmacro()
 
 # GoogleTest built from source for the target; one ctest entry per test program, as
 # every wine start costs a second.

@@ -24,7 +24,6 @@ constexpr Win32ToDos kWin32Table[] = {
     {ERROR_BAD_NET_NAME, kDosPathNotFound},
     {ERROR_FILENAME_EXCED_RANGE, kDosPathNotFound},
     {ERROR_DIRECTORY, kDosPathNotFound},
-    {ERROR_NOT_READY, kDosPathNotFound},
     {ERROR_TOO_MANY_OPEN_FILES, kDosTooManyOpenFiles},
     {ERROR_ACCESS_DENIED, kDosAccessDenied},
     {ERROR_SHARING_VIOLATION, kDosAccessDenied},
@@ -33,9 +32,13 @@ constexpr Win32ToDos kWin32Table[] = {
     {ERROR_HANDLE_EOF, kDosReadPastEnd},
     {ERROR_DISK_FULL, kDosDiskWriteError},
     {ERROR_HANDLE_DISK_FULL, kDosDiskWriteError},
+    // Device errors: the disk write error here, the read error on the read paths.
     {ERROR_WRITE_FAULT, kDosDiskWriteError},
-    {ERROR_READ_FAULT, kDosReadPastEnd},
-    {ERROR_CRC, kDosReadPastEnd},
+    {ERROR_READ_FAULT, kDosDiskWriteError},
+    {ERROR_CRC, kDosDiskWriteError},
+    {ERROR_NOT_READY, kDosDiskWriteError},
+    {ERROR_GEN_FAILURE, kDosDiskWriteError},
+    {ERROR_IO_DEVICE, kDosDiskWriteError},
     {ERROR_INVALID_HANDLE, kDosFileNotOpen},
 };
 

@@ -70,7 +70,10 @@ std::size_t ReadFull(int fd, void* buffer, std::size_t count, std::int64_t offse
     if (!::ReadFile(HandleOf(fd), out + done, want, &got, &at)) {
       const DWORD err = ::GetLastError();
       if (err == ERROR_HANDLE_EOF) break;
-      ThrowWin32(err, "read", name);
+      // A device error is the disk read error, not the write error of the table.
+      const int code = DosCodeFromWin32(err);
+      throw DosError(code == kDosDiskWriteError ? kDosDiskReadError : code,
+                     OperationText("read", err), name);
     }
     if (got == 0) break;
     done += got;
@@ -228,6 +231,32 @@ void RecordFile::LockExclusive() {
   OVERLAPPED at = At(0);
   if (!::LockFileEx(HandleOf(fd_), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at))
     ThrowWin32(::GetLastError(), "lock", name_);
+}
+
+bool RecordFile::LockRange(std::int64_t first, std::int64_t count, bool wait) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "lock", name_);
+  const auto size = static_cast<std::int64_t>(recordSize_);
+  if (first < 0 || count < 1 || first > INT64_MAX / size - count)
+    throw DosError(kDosSeekError, "lock", name_);
+  // Locks of the handle: another open of the file, in this process too, is excluded.
+  // They are mandatory on Windows: other handles cannot read or write the range either.
+  OVERLAPPED at = At(first * size);
+  const auto length = static_cast<std::uint64_t>(count * size);
+  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  if (::LockFileEx(HandleOf(fd_), flags, 0, static_cast<DWORD>(length & 0xFFFFFFFFu),
+                   static_cast<DWORD>(length >> 32), &at))
+    return true;
+  const DWORD err = ::GetLastError();
+  if (!wait && (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING)) return false;
+  ThrowWin32(err, "lock", name_);
+}
+
+void RecordFile::LockRecords(std::int64_t first, std::int64_t count) {
+  LockRange(first, count, true);
+}
+
+bool RecordFile::TryLockRecords(std::int64_t first, std::int64_t count) {
+  return LockRange(first, count, false);
 }
 
 void RecordFile::Sync() {

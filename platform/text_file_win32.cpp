@@ -17,10 +17,6 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 
-// Appending overwrites the first Ctrl-Z in the file's last 128 bytes, as a DOS text
-// file opened for appending does, so the new line is not hidden behind the end mark.
-constexpr std::int64_t kEndMarkWindow = 128;
-
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
@@ -36,13 +32,6 @@ HANDLE OpenExisting(const std::string& dosName, DWORD access, DWORD* err) {
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   *err = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
   return h;
-}
-
-OVERLAPPED At(std::int64_t offset) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
-  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
-  return at;
 }
 
 }  // namespace
@@ -104,7 +93,7 @@ bool TextReader::Fill() {
     const DWORD err = ::GetLastError();
     if (err != ERROR_HANDLE_EOF && err != ERROR_BROKEN_PIPE) {
       const int code = DosCodeFromWin32(err);
-      throw DosError(code == kDosDiskWriteError ? kDosReadPastEnd : code,
+      throw DosError(code == kDosDiskWriteError ? kDosDiskReadError : code,
                      OperationText("read", err), name_);
     }
     n = 0;
@@ -144,58 +133,6 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxKeep) {
     }
     return true;
   }
-}
-
-void AppendTextLine(const std::string& dosName, const std::string& line) {
-  DWORD err = 0;
-  HANDLE h = OpenExisting(dosName, GENERIC_READ | GENERIC_WRITE, &err);
-  if (h == INVALID_HANDLE_VALUE)
-    throw DosError(DosCodeFromWin32(err), OperationText("append", err), dosName);
-  auto fail = [&](const char* operation, int code) {
-    const DWORD last = ::GetLastError();
-    ::CloseHandle(h);
-    throw DosError(code != 0 ? code : DosCodeFromWin32(last), OperationText(operation, last),
-                   dosName);
-  };
-
-  LARGE_INTEGER size;
-  if (!::GetFileSizeEx(h, &size)) fail("append", 0);
-  std::int64_t at = size.QuadPart;
-  if (size.QuadPart > 0) {
-    char tail[kEndMarkWindow];
-    const std::int64_t from = size.QuadPart > kEndMarkWindow ? size.QuadPart - kEndMarkWindow : 0;
-    OVERLAPPED where = At(from);
-    DWORD n = 0;
-    if (!::ReadFile(h, tail, static_cast<DWORD>(size.QuadPart - from), &n, &where) &&
-        ::GetLastError() != ERROR_HANDLE_EOF)
-      fail("read", kDosReadPastEnd);
-    if (const void* mark = std::memchr(tail, kCtrlZ, n)) {
-      at = from + (static_cast<const char*>(mark) - tail);
-    }
-  }
-
-  const std::string text = line + "\r\n";
-  std::size_t done = 0;
-  while (done < text.size()) {
-    OVERLAPPED where = At(at + static_cast<std::int64_t>(done));
-    DWORD put = 0;
-    if (!::WriteFile(h, text.data() + done, static_cast<DWORD>(text.size() - done), &put, &where)) {
-      const DWORD last = ::GetLastError();
-      const bool refused = last == ERROR_ACCESS_DENIED || last == ERROR_LOCK_VIOLATION;
-      fail("write", refused ? kDosAccessDenied : kDosDiskWriteError);
-    }
-    if (put == 0) fail("write", kDosDiskWriteError);
-    done += put;
-  }
-  // What followed the end mark is cut off.
-  const std::int64_t newEnd = at + static_cast<std::int64_t>(text.size());
-  if (newEnd < size.QuadPart) {
-    LARGE_INTEGER end;
-    end.QuadPart = newEnd;
-    if (!::SetFilePointerEx(h, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(h))
-      fail("write", kDosDiskWriteError);
-  }
-  if (!::CloseHandle(h)) throw DosError(kDosDiskWriteError, "close", dosName);
 }
 
 }  // namespace vext

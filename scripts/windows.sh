@@ -56,7 +56,7 @@ for arch in x86_64 i686; do
   echo "== Windows $arch build"
   cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$arch.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && cpack -G ZIP >/dev/null && ls ./*.zip)
+  (cd "$dir" && rm -f ./*.zip && cpack -G ZIP >/dev/null && ls ./*.zip)
   if [ "$arch" = i686 ] && [ "$wine32" = no ]; then continue; fi
   echo "== Windows $arch tests under wine"
   (cd "$dir" && ctest --output-on-failure </dev/null)
@@ -94,6 +94,11 @@ trap 'tmux -L "$sock" kill-server 2>/dev/null || true' EXIT
 term new-session -d -s cfg -x 80 -y 25 -c "$cfg/ADDON" \
   "env VEXT_DRIVE_C='$(winpath "$cfg")' wine '$(winpath build/win64/vextcfg.exe)'; echo \"EXIT:\$?\" >'$PWD/$cfg/rc'; sleep 5"
 if wait_for "Choose configuration"; then
+  # A second editor in the same directory says so and ends, touching nothing.
+  second=0
+  (cd "$cfg/ADDON" && wine "$OLDPWD/build/win64/vextcfg.exe") </dev/null >"$cfg/second.txt" 2>&1 || second=$?
+  [ "$second" = 1 ] && grep -qF "vextcfg is already running in this directory." "$cfg/second.txt" ||
+    fail "a second vextcfg.exe: exit $second, $(cat "$cfg/second.txt")"
   # An MCI code: QQ for item 1, the caller's handle.
   keys 2 && wait_for "Caption" &&
     keys F2 && wait_for "MCI Letters" &&

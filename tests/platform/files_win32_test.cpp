@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "core/append_line.h"
 #include "platform/command_words.h"
+#include "platform/directory_lock.h"
 #include "platform/dos_error.h"
 #include "platform/native_win32.h"
 #include "platform/program_args.h"
@@ -60,7 +63,7 @@ TEST(FilesWin32Test, AFileInUseIsAClearAccessDenied) {
     }
     return 0;
   };
-  EXPECT_EQ(code([&] { AppendTextLine(name, "x"); }), kDosAccessDenied);
+  EXPECT_EQ(code([&] { AppendLine(name, "x"); }), kDosAccessDenied);
   EXPECT_EQ(code([&] { RenameFile(dir / "NEW.DAT", name); }), kDosAccessDenied);
   EXPECT_EQ(code([&] { DeleteFile(name); }), kDosAccessDenied);
   EXPECT_EQ(test::ReadFile(dir / "NEW.DAT"), "new");
@@ -84,9 +87,23 @@ TEST(FilesWin32Test, OurOwnOpenFilesCanBeReplacedAndBytesStayBinary) {
   tool.join();
   EXPECT_EQ(test::ReadFile(name), bytes);
 
-  // Text lines end in CR LF, never in CR CR LF.
-  AppendTextLine(name, "line");
-  EXPECT_EQ(test::ReadFile(name), std::string("a\nb\r\nline\r\n"));
+  // Lines end in CR LF, never in CR CR LF; the end mark and what follows it stay last.
+  AppendLine(name, "line");
+  EXPECT_EQ(test::ReadFile(name), std::string("a\nb\r\nline\r\n\x1A" "c"));
+}
+
+TEST(FilesWin32Test, TheCurrentDirectoryCanBeHeldOnce) {
+  test::PlatformTempDir dir;
+  test::ScopedCurrentDir here(dir.path());
+  std::optional<DirectoryLock> first = DirectoryLock::TryHold(".");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(DirectoryLock::TryHold(dir.path()));
+  // The held directory's files are still written and replaced.
+  test::WriteFile(dir / "VEXTMCI.!!!", "new");
+  RenameFile(dir / "VEXTMCI.!!!", dir / "VEXTMCI.DAT");
+  EXPECT_EQ(test::ReadFile(dir / "VEXTMCI.DAT"), "new");
+  first.reset();
+  EXPECT_TRUE(DirectoryLock::TryHold("."));
 }
 
 TEST(FilesWin32Test, TheCommandLineKeepsItsQuotes) {
