@@ -1,11 +1,14 @@
 #include "editor/bbs_info.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/screen.h"
 #include "core/strings.h"
 #include "editor/field_editor.h"
 #include "editor/screen_images.h"
+#include "core/host_detect.h"
+#include "platform/dos_error.h"
 #include "platform/record_file.h"
 
 namespace vext {
@@ -23,6 +26,35 @@ void WriteAt(Screen& screen, int x, int y, std::uint8_t fg, std::string_view tex
 
 void WritePath(Screen& screen, const std::string& path) {
   WriteAt(screen, kPathX, kPathY, HasRenegadeDat(path) ? 15 : 12, path);
+}
+
+constexpr int kBoardX = 7, kBoardY = 8;
+constexpr std::size_t kBoardCells = 70;
+
+// The board's name and generation under the path, or why its format is refused.
+void WriteBoard(Screen& screen, const std::string& mainDir) {
+  for (int y = kBoardY; y <= kBoardY + 1; ++y) WriteAt(screen, kBoardX, y, 7, std::string(kBoardCells, ' '));
+  const HostDetection found = DetectHost(mainDir);
+  if (found.result == HostDetection::Result::Unknown) {
+    WriteAt(screen, kBoardX, kBoardY, 12,
+            UnknownFormatLine(mainDir, found.systemSize).substr(0, kBoardCells));
+    return;
+  }
+  if (found.result != HostDetection::Result::Known) return;
+  std::vector<std::uint8_t> record(found.format->systemSize);
+  try {
+    RecordFile file = RecordFile::Open(mainDir + "RENEGADE.DAT", record.size(),
+                                       RecordFile::Access::ReadOnly);
+    file.Read(record.data());
+    file.Close();
+  } catch (const DosError&) {
+    return;
+  }
+  const RecordView system(record.data(), record.size());
+  WriteAt(screen, kBoardX, kBoardY, 7, "BBS name:");
+  WriteAt(screen, kBoardX + 10, kBoardY, 15, system.Text(found.format->system->BbsName));
+  WriteAt(screen, kBoardX, kBoardY + 1, 7, "Host generation:");
+  WriteAt(screen, kBoardX + 17, kBoardY + 1, 15, found.format->name);
 }
 
 // On POSIX a native directory ends with '/', which serves as well as '\'.
@@ -59,6 +91,7 @@ void EditBbsPath(EditorContext& ctx) {
   WriteAt(screen, kPathX, kPathY, 15, std::string(kPathCells, ' '));
   WritePath(screen, buffer);
   ctx.setup.Set(SetupRecord::BbsMainDir, buffer);
+  WriteBoard(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
 }
 
 void BbsInformation(EditorContext& ctx) {
@@ -68,6 +101,7 @@ void BbsInformation(EditorContext& ctx) {
   ShowImage(screen, image.data(), kBbsInfoScreenBytes);
   WriteAt(screen, 47, 3, 15, kVersionText);
   WritePath(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
+  WriteBoard(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
   WriteAt(screen, 23, 12, 15, IntToStr(ctx.MciCount()));
   WriteAt(screen, 25, 13, 15, IntToStr(ctx.LevelCount()));
   for (;;) {
