@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace vext::test {
 
 enum class Gen { G0, G1, G2, G2h, G4 };
 const char* GenName(Gen g);
+inline void PrintTo(Gen g, std::ostream* os) { *os << GenName(g); }
 
 // Offsets of the fields tests use, per generation. A menu or date "as number" is a u8
 // menu number / i32 seconds; otherwise string[8].
