@@ -130,6 +130,13 @@ void RecordView::SetNumber(const HostField& f, std::int32_t value) {
 }
 
 void RecordView::CopyFrom(const HostField& to, const RecordView& source, const HostField& from) {
+  if (to.type == FieldType::Set || from.type == FieldType::Set) {
+    std::uint8_t* dst = SetBytes(to);
+    const std::uint8_t* src = source.SetBytes(from);
+    if (dst && src && to.firstByte == from.firstByte)
+      std::memcpy(dst, src, std::min(to.size, from.size));
+    return;
+  }
   if (to.IsText() != from.IsText()) return;
   if (to.IsText())
     SetText(to, source.Text(from));

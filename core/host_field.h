@@ -85,7 +85,8 @@ class RecordView {
   // Stores a number in an integer field, cut to its width; nothing for other types.
   void SetNumber(const HostField& f, std::int32_t value);
   // Copies a value between fields of one generation's layouts: text to text, number
-  // to number (a text field written from a number field or the reverse is left).
+  // to number, set to set (a text field written from a number field or the reverse
+  // is left).
   void CopyFrom(const HostField& to, const RecordView& source, const HostField& from);
 
   bool Has(const HostField& set, int element) const;

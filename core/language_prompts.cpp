@@ -114,6 +114,15 @@ std::string LanguageValue(const std::vector<std::string>& lines) {
   return lines.empty() ? std::string() : StripAt(lines.back());
 }
 
+std::optional<LanguagePlace> LanguagePlaceOf(int item, bool merged) {
+  if (item < kFirstPromptItem || item > kLastPromptItem) return std::nullopt;
+  const PromptSource& s = kSources[item - kFirstPromptItem];
+  if (s.pair == Pair::None || s.part == Part::Note1 || s.part == Part::Note2) return std::nullopt;
+  if (merged) return LanguagePlace{"RGLNG", MergedNumber(s)};
+  const char* stem = s.pair == Pair::Logon ? "RGMAIN" : s.pair == Pair::Notices ? "RGNOTE" : "RGLNG";
+  return LanguagePlace{stem, s.number};
+}
+
 PromptTexts ReadLanguagePrompts(const std::string& dir) {
   const Files general = Load(dir, "RGLNG");
   // The split layout writes at most 95 general strings and has a logon pair; a

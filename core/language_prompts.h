@@ -23,6 +23,16 @@ std::optional<std::vector<std::string>> LanguageStringLines(const std::string& i
 // The string as the host uses it as a value: its last line without a final '@'.
 std::string LanguageValue(const std::vector<std::string>& lines);
 
+// Where the string that gives prompt item's value lies: the pair's stem ("RGLNG",
+// "RGMAIN", "RGNOTE") and the string's number, in the merged or the split layout;
+// nullopt for items without a string of their own (the logon notes, the quote
+// headers). Used to write sample boards.
+struct LanguagePlace {
+  const char* stem;
+  int number;
+};
+std::optional<LanguagePlace> LanguagePlaceOf(int item, bool merged);
+
 // Items 74..129 from the language files in dir (a DOS directory prefix). A missing or
 // damaged file, or an item the files have no string for, gives the empty text.
 PromptTexts ReadLanguagePrompts(const std::string& dir);
