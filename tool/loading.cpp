@@ -1,6 +1,7 @@
 #include "tool/loading.h"
 
 #include <optional>
+#include <string_view>
 
 #include "core/host_detect.h"
 #include "platform/record_file.h"
@@ -47,6 +48,9 @@ std::string ReadValidationFile(const RunContext& ctx) {
   return bytes;
 }
 
+// The method chars of the commands that write the user record back.
+constexpr std::string_view kCommandsChangingUser = "BCDFNRSVW";
+
 }  // namespace
 
 void LoadSetupAndHostData(RunContext& ctx) {
@@ -82,17 +86,39 @@ void LoadSetupAndHostData(RunContext& ctx) {
 void ReadCurrentUser(RunContext& ctx) {
   RecordFile users = OpenOrFatal(ctx, UsersDatName(ctx), ctx.U().size,
                                  RecordFile::Access::ReadWrite, kUsersDatNotFound);
+  // A command that changes the record keeps it locked until the run ends, so a run
+  // for the same user on another node waits and then reads this one's change.
+  const bool changes = kCommandsChangingUser.find(ctx.cmd.MethodChar) != std::string_view::npos;
+  if (changes && !users.TryLockRecords(ctx.cmd.UserNum)) {
+    if (ctx.hooks.userLockWait) ctx.hooks.userLockWait();
+    users.LockRecords(ctx.cmd.UserNum);
+  }
   users.Seek(ctx.cmd.UserNum);
   users.Read(ctx.user.data());
-  users.Close();
+  if (changes)
+    ctx.usersFile = std::move(users);
+  else
+    users.Close();
 }
 
 void WriteCurrentUser(RunContext& ctx) {
+  if (ctx.hooks.beforeUserWrite) ctx.hooks.beforeUserWrite();
+  if (ctx.usersFile) {
+    ctx.usersFile->Seek(ctx.cmd.UserNum);
+    ctx.usersFile->Write(ctx.user.data());
+    AskHostToRereadUser(ctx);
+    return;
+  }
   RecordFile users = RecordFile::Open(UsersDatName(ctx), ctx.U().size);
   users.Seek(ctx.cmd.UserNum);
   users.Write(ctx.user.data());
   users.Close();
   AskHostToRereadUser(ctx);
+}
+
+void ReleaseCurrentUser(RunContext& ctx) {
+  if (ctx.usersFile) ctx.usersFile->Close();
+  ctx.usersFile.reset();
 }
 
 }  // namespace vext

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "core/system_record.h"
 #include "core/user_record.h"
 #include "platform/console.h"
+#include "platform/record_file.h"
 
 namespace vext {
 
@@ -30,8 +33,15 @@ struct CommandLine {
   std::array<std::int32_t, 10> MsgNum{};  // option numbers
 };
 
+// Points where a test can hold a run, to make two runs overlap at a chosen moment.
+struct RunHooks {
+  std::function<void()> userLockWait;     // another run holds the user's record
+  std::function<void()> beforeUserWrite;  // the record is about to be written
+};
+
 struct RunContext {
-  explicit RunContext(Console& out) : console(out) {}
+  explicit RunContext(Console& out, RunHooks runHooks = {})
+      : console(out), hooks(std::move(runHooks)) {}
 
   Console& console;
   std::vector<std::string> words;  // the DOS command-line words
@@ -54,6 +64,10 @@ struct RunContext {
   std::string validationFile;
   UserRecord user;  // the first format->user->size bytes are the record
   bool rereadNoticeGiven = false;
+  // USERS.DAT, held open with the user's record locked from its reading to the end of
+  // the run by a command that changes the record.
+  std::optional<RecordFile> usersFile;
+  RunHooks hooks;
   LevelRecord level{};  // the level loaded by command C; zeros otherwise
 
   // The MCI table, read once at the first code met.
