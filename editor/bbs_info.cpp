@@ -36,9 +36,16 @@ constexpr int kBoardX = 7, kBoardY = 8;
 constexpr std::size_t kBoardCells = 70;
 
 // The board's name and generation under the path, or why its format is refused.
-void WriteBoard(Screen& screen, const std::string& mainDir) {
+void WriteBoard(EditorContext& ctx) {
+  Screen& screen = ctx.screen;
+  const std::string mainDir = ctx.setup.Get(SetupRecord::BbsMainDir);
   for (int y = kBoardY; y <= kBoardY + 1; ++y) WriteAt(screen, kBoardX, y, 7, std::string(kBoardCells, ' '));
-  const HostDetection found = DetectHost(mainDir);
+  if (!ctx.boardKnown || ctx.boardDir != mainDir) {
+    ctx.board = DetectHost(mainDir);
+    ctx.boardDir = mainDir;
+    ctx.boardKnown = true;
+  }
+  const HostDetection& found = ctx.board;
   if (found.result == HostDetection::Result::Unknown) {
     WriteAt(screen, kBoardX, kBoardY, 12,
             UnknownFormatLine(mainDir, found.systemSize).substr(0, kBoardCells));
@@ -100,7 +107,7 @@ void EditBbsPath(EditorContext& ctx) {
   }
   WriteAt(screen, kPathX, kPathY, 15, std::string(kPathCells, ' '));
   WritePath(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
-  WriteBoard(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
+  WriteBoard(ctx);
 }
 
 void BbsInformation(EditorContext& ctx) {
@@ -110,7 +117,7 @@ void BbsInformation(EditorContext& ctx) {
   ShowImage(screen, image.data(), kBbsInfoScreenBytes);
   WriteAt(screen, 47, 3, 15, kVersionText);
   WritePath(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
-  WriteBoard(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
+  WriteBoard(ctx);
   WriteAt(screen, 23, 12, 15, IntToStr(ctx.MciCount()));
   WriteAt(screen, 25, 13, 15, IntToStr(ctx.LevelCount()));
   for (;;) {

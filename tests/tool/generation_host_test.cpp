@@ -3,11 +3,13 @@
 // files that are missing or cut short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/language_prompts.h"
+#include "core/level_record.h"
 #include "tests/support/host_board.h"
 #include "tool/loading.h"
 #include "tool/resolve.h"
@@ -180,6 +182,34 @@ TEST(GenerationHost, UnmarkedChangeIsNamedOnceAndOnlyWhereTheHostUndoesIt) {
     }
     ASSERT_EQ(b.Run({"[Zed]", "R", "1", "NONVERBOSE"}), 0);
     EXPECT_EQ(b.board.LinesAfterBanner(), std::vector<std::string>{});
+  }
+}
+
+// Dates kept as seconds meet a level's date as their "MM/DD/YY" texts do on G0.
+TEST(GenerationHost, LevelDatesCompareAsTheHostsTexts) {
+  struct Case {
+    std::int32_t lastOn;
+    const char* required;
+    bool met;
+  };
+  const std::int32_t may95 = test::HostSeconds(1995, 5, 1);
+  const Case cases[] = {
+      {may95, "06/01/95", true}, {may95, "05/01/95", true}, {may95, "04/30/95", false},
+      {0, "04/30/95", true},  // never: the empty text
+      {test::HostSeconds(2026, 1, 2), "12/31/99", true},  // "01/02/26": texts, not years
+  };
+  for (const Case& c : cases) {
+    HostBoard b(Gen::G4);
+    b.AddUser("Zed", "", [&](Rec& r) { PutInt(r, b.user.lastOn, 4, c.lastOn); });
+    LevelRecord level;
+    DefaultLevelRecord(level);
+    level.Set(LevelRecord::LastOnDate, c.required);
+    b.board.AddLevel(level);
+    b.Write();
+    ASSERT_EQ(b.Run({"[Zed]", "C", "1"}), 0) << b.board.Output();
+    const std::string line = c.met ? " - Minimum requirements met" : " - Minimum requirements NOT met";
+    const auto lines = b.board.OutputLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << c.required;
   }
 }
 
