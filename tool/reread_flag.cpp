@@ -31,7 +31,7 @@ void AskHostToRereadUser(RunContext& ctx) {
   }
   if (marked == 0 && !ctx.rereadNoticeGiven) {
     ctx.rereadNoticeGiven = true;
-    ctx.Progress(" - No node marked to re-read the user: if he is on line, the BBS will undo this");
+    ctx.Progress(" - The BBS will undo this change if he is on line, unless it runs multinode");
   }
 }
 

@@ -134,7 +134,7 @@ Bytes NodeFile(const std::vector<Rec>& nodes) {
 }
 
 const char kRereadLine[] =
-    " - No node marked to re-read the user: if he is on line, the BBS will undo this";
+    " - The BBS will undo this change if he is on line, unless it runs multinode";
 
 TEST(GenerationHost, NodeOfTheChangedUserIsToldToReread) {
   HostBoard b(Gen::G4);
