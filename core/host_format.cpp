@@ -1,4 +1,4 @@
-// The host's layouts by generation. G0 is the specification's layout and is taken
+// The host's layouts by generation. G0, the pre-2000 layout, is taken
 // from the records' own headers; the others follow the host's record declarations
 // of each generation (offsets of a packed Turbo Pascal layout).
 #include "core/host_format.h"

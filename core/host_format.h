@@ -85,7 +85,7 @@ struct HostFormat {
   const NodeLayout* node;
 };
 
-// The specification's layout: what a run uses until a board says otherwise.
+// The pre-2000 layout: what a run uses until a board says otherwise.
 const HostFormat& DefaultFormat();
 // The format of a RENEGADE.DAT of this size, where the size alone decides (every
 // known size but 9471); nullptr otherwise.
