@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "platform/record_file.h"
-#include "tool/profiles.h"
 #include "platform/text_file.h"
+#include "tool/profiles.h"
 
 namespace vext {
 
