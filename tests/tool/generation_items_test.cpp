@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/level_record.h"
 #include "tests/support/host_board.h"
 #include "tool/loading.h"
 #include "tool/resolve.h"
@@ -160,6 +161,20 @@ TEST_P(GenerationItemsTest, ItemsReadTheGenerationsFields) {
     EXPECT_EQ(TextItemValue(ctx, e.item), e.text) << "item " << e.item;
     EXPECT_EQ(NumberItemValue(ctx, e.item), e.number) << "item " << e.item;
   }
+
+  // Shortfalls are measured on the generation's counters.
+  ctx.level.Set(LevelRecord::AmountOfCredit, 200000);
+  ctx.level.Set(LevelRecord::TimesOn, 1000);
+  EXPECT_EQ(NumberItemValue(ctx, 63), 76544);
+  EXPECT_EQ(NumberItemValue(ctx, 67), 700);
+
+  // The answer file lies in the MISC directory the generation's record names.
+  test::WriteFileText(b.board.MiscDir() + "/VOTE.ASW", "first\r\nlast line\r\n");
+  MciRecord code = test::MciEntry("VO", 150, "VOTE");
+  std::string text;
+  std::int32_t number = 0;
+  EXPECT_EQ(ResolveItem(ctx, code, text, number), KindFile);
+  EXPECT_EQ(text, "last line");
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, GenerationItemsTest,
