@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/host_detect.h"
 #include "core/screen.h"
 #include "core/strings.h"
 #include "editor/field_editor.h"
 #include "editor/screen_images.h"
-#include "core/host_detect.h"
 #include "platform/dos_error.h"
 #include "platform/record_file.h"
 
@@ -47,8 +47,11 @@ void WriteBoard(EditorContext& ctx) {
   }
   const HostDetection& found = ctx.board;
   if (found.result == HostDetection::Result::Unknown) {
-    WriteAt(screen, kBoardX, kBoardY, 12,
-            UnknownFormatLine(mainDir, found.systemSize).substr(0, kBoardCells));
+    // A long main directory carries the line over to the second row.
+    const std::string line = UnknownFormatLine(mainDir, found.systemSize);
+    WriteAt(screen, kBoardX, kBoardY, 12, line.substr(0, kBoardCells));
+    if (line.size() > kBoardCells)
+      WriteAt(screen, kBoardX, kBoardY + 1, 12, line.substr(kBoardCells, kBoardCells));
     return;
   }
   if (found.result != HostDetection::Result::Known) return;

@@ -49,5 +49,20 @@ TEST(BbsGeneration, UnknownFormatIsShownInsteadOfTheBoard) {
   EXPECT_EQ(b.board.Snapshot(), before);
 }
 
+TEST(BbsGeneration, LongMainDirectoryCarriesTheLineOver) {
+  HostBoard b(Gen::G4);
+  b.system.resize(9999);
+  b.Write();
+  // The board's main directory by its native name, 47 characters and more.
+  std::string dir = b.board.MainDir() + "/";
+  b.board.Setup().Set(SetupRecord::BbsMainDir, dir);
+  EditorContext ctx;
+  HeadlessScreen hs(ctx.screen);
+  const std::string rows = ScreenAfterQ(b, hs, ctx);
+  const std::string line = dir + "RENEGADE.DAT has an unknown format (9999 bytes)...";
+  ASSERT_GT(line.size(), 70u);
+  EXPECT_EQ(rows.substr(0, 70) + rows.substr(71, line.size() - 70), line);
+}
+
 }  // namespace
 }  // namespace vext
