@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "core/strings.h"
 #include "platform/dos_error.h"
@@ -90,11 +91,12 @@ HostDetection DetectHost(const std::string& mainDir) {
     d.result = HostDetection::Result::Unknown;
     return d;
   }
-  // 9471: the user records' size decides. The data directory is the first field.
-  std::uint8_t head[41] = {};
-  system->ReadBlock(head, sizeof head);
+  // 9471: the user records' size decides. Both candidates share the system layout.
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(kSmallestSystemSize));
+  record.resize(system->ReadBlock(record.data(), record.size()));
   system->Close();
-  const std::string dataDir(reinterpret_cast<const char*>(head + 1), std::min<int>(head[0], 40));
+  const std::string dataDir =
+      RecordView(record.data(), record.size()).Text(DefaultFormat().system->DataDirectory);
   std::size_t userSize = 1567;
   if (std::optional<RecordFile> users =
           RecordFile::TryOpen(dataDir + "USERS.DAT", 1, RecordFile::Access::ReadOnly)) {
