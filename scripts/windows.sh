@@ -126,6 +126,17 @@ level=$(od -An -tu2 -j296 -N2 "$cfg/ADDON/VEXTLEVS.DAT" 2>/dev/null | tr -d ' ')
 [ "$level" = 40 ] || fail "VEXTLEVS.DAT holds security level '$level', not 40"
 [ ! -e "$cfg/ADDON/MCITEMP.!!!" ] && [ ! -e "$cfg/ADDON/VEXTLEVS.!!!" ] || fail "a temporary file was left behind"
 
+# vextril.exe on a console: the banner's glyphs, in colour (the capture shows the
+# colours as SGR sequences).
+rm -f "$cfg/rc"
+term new-session -d -s tool -x 80 -y 25 -c "$cfg/ADDON" \
+  "wine '$(winpath build/win64/vextril.exe)' HELP CMDINFO; echo \"EXIT:\$?\" >'$PWD/$cfg/rc'; sleep 5"
+for _ in $(seq 1 50); do [ -f "$cfg/rc" ] && break; sleep 0.2; done
+console=$(term capture-pane -p -t tool)
+grep -qF "Vextril for Renegade" <<<"$console" && grep -qF "░▒▓" <<<"$console" &&
+  term capture-pane -e -p -t tool | grep -qE $'\e\\[[0-9;]*(3[0-7]|9[0-7])m' ||
+  fail "vextril.exe on a console: no coloured banner: $console"
+
 # A window smaller than 80x25, and no console at all: a clear line and exit code 1.
 rm -f "$cfg/rc"
 term new-session -d -s small -x 70 -y 20 -c "$cfg/ADDON" \
