@@ -3,7 +3,8 @@
 # x86-64 and i686 with mingw-w64, runs the platform, core, tool and editor tests under
 # wine, runs the exes on a sample board beside the Linux build (every command; console
 # output, exit code and every file of the board byte for byte), drives vextcfg.exe in
-# tmux, and makes the zips (build/win64/*.zip, build/win32/*.zip).
+# tmux, runs six nodes at once on one board, and makes the zips (build/win64/*.zip,
+# build/win32/*.zip).
 # Installs what it needs (Debian). The i686 exes are tested only where wine32 can be
 # installed. Run from the top of the repository; test.sh calls it.
 set -euo pipefail
@@ -247,6 +248,37 @@ board_checks() {
 echo "== vextril.exe on a board"
 board_checks build/win64/vextril.exe win64
 if [ "$wine32" = yes ]; then board_checks build/win32/vextril.exe win32; fi
+
+# ---- Nodes at once: the locks hold between Windows processes ----
+
+echo "== vextril.exe on six nodes at once"
+nodes=$e2e/nodes
+rm -rf "$nodes"
+"$linux/vext-sample-board" "$nodes" >/dev/null
+nodesLin=$(realpath "$nodes")
+credit() {
+  printf '&CR' >"$nodes/ADDON/CR.TXT"
+  (cd "$nodes/ADDON" && VEXT_DRIVE_C=$nodesLin "$OLDPWD/$linux/vextril" "[Zephyr]" P CR.TXT CR.OUT NONVERBOSE) >/dev/null 2>&1
+  cat "$nodes/ADDON/CR.OUT"
+}
+before=$(credit)
+messagesBefore=$(($(stat -c %s "$nodes/RG/DATA/SHORTMSG.DAT") / 163))
+printf '@"%s" [Zephyr] R 1 NONVERBOSE\r\n@"%s" [Moondog] W "From a node" NONVERBOSE\r\n' \
+  "$(winpath build/win64/vextril.exe)" "$(winpath build/win64/vextril.exe)" >"$nodes/node.bat"
+nodeBat=$(winpath "$nodes")\\node.bat
+nodesWin=$(winpath "$nodes")
+pids=()
+for node in 1 2 3 4 5 6; do
+  (cd "$nodes/ADDON" && for _ in 1 2 3; do VEXT_DRIVE_C=$nodesWin wine cmd /c "$nodeBat"; done) \
+    >"$nodes/node$node.out" 2>&1 </dev/null &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || fail "a node's run failed: $(cat "$nodes"/node*.out)"; done
+after=$(credit)
+messagesAfter=$(($(stat -c %s "$nodes/RG/DATA/SHORTMSG.DAT") / 163))
+[ "$after" = $((before + 18)) ] || fail "18 credits from six nodes: $before became $after"
+[ "$messagesAfter" = $((messagesBefore + 18)) ] ||
+  fail "18 short messages from six nodes: $messagesBefore became $messagesAfter"
 
 if [ "$failures" -gt 0 ]; then
   echo "windows.sh: $failures failures"
