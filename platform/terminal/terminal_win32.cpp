@@ -41,10 +41,12 @@ BOOL WINAPI EndOnControl(DWORD event) {
   if (!gRestore.active) return FALSE;
   ::SetConsoleMode(gRestore.input, gRestore.inputMode);
   ::SetConsoleActiveScreenBuffer(gRestore.output);
-  const char* text = "\r\nvextcfg: ended by Ctrl+Break; the setup was not saved.\r\n";
-  DWORD written;
-  ::WriteConsoleA(::GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)),
-                  &written, nullptr);
+  if (event == CTRL_BREAK_EVENT || event == CTRL_C_EVENT) {
+    const char* text = "\r\nvextcfg: ended by Ctrl+Break; the setup was not saved.\r\n";
+    DWORD written;
+    ::WriteConsoleA(::GetStdHandle(STD_ERROR_HANDLE), text,
+                    static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+  }
   // 128 + the signal's number on POSIX: SIGINT for Ctrl+Break, SIGHUP for a closed window.
   ::ExitProcess(event == CTRL_BREAK_EVENT || event == CTRL_C_EVENT ? 130 : 129);
 }
