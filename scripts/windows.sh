@@ -58,6 +58,14 @@ for arch in x86_64 i686; do
   cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$arch.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && rm -f ./*.zip && cpack -G ZIP >/dev/null && ls ./*.zip)
+  # Nothing to ship but the exes: only Windows' own DLLs are imported.
+  for exe in "$dir"/vextril.exe "$dir"/vextcfg.exe; do
+    if $arch-w64-mingw32-objdump -p "$exe" | grep "DLL Name" | grep -qi "lib.*\.dll"; then
+      echo "$exe needs a DLL that is not Windows' own:"
+      $arch-w64-mingw32-objdump -p "$exe" | grep "DLL Name"
+      exit 1
+    fi
+  done
   if [ "$arch" = i686 ] && [ "$wine32" = no ]; then continue; fi
   echo "== Windows $arch tests under wine"
   (cd "$dir" && ctest --output-on-failure </dev/null)
