@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, and one with the address and
-# undefined-behaviour sanitizers.
+# undefined-behaviour sanitizers; then the Windows build under wine (scripts/windows.sh,
+# about three minutes; VEXT_SKIP_WINDOWS=1 leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-deps.sh
