@@ -135,6 +135,18 @@ level=$(od -An -tu2 -j296 -N2 "$cfg/ADDON/VEXTLEVS.DAT" 2>/dev/null | tr -d ' ')
 [ "$level" = 40 ] || fail "VEXTLEVS.DAT holds security level '$level', not 40"
 [ ! -e "$cfg/ADDON/MCITEMP.!!!" ] && [ ! -e "$cfg/ADDON/VEXTLEVS.!!!" ] || fail "a temporary file was left behind"
 
+# The 32-bit editor through its menu.
+if [ "$wine32" = yes ]; then
+  rm -f "$cfg/rc"
+  term new-session -d -s cfg32 -x 80 -y 25 -c "$cfg/ADDON" \
+    "env VEXT_DRIVE_C='$(winpath "$cfg")' wine '$(winpath build/win32/vextcfg.exe)'; echo \"EXIT:\$?\" >'$PWD/$cfg/rc'; sleep 5"
+  for _ in $(seq 1 150); do term capture-pane -p -t cfg32 | grep -qF "Choose configuration" && break; sleep 0.2; done
+  term send-keys -t cfg32 Right Right Left Left q
+  for _ in $(seq 1 50); do [ -f "$cfg/rc" ] && break; sleep 0.2; done
+  [ "$(cat "$cfg/rc" 2>/dev/null)" = "EXIT:0" ] ||
+    fail "the 32-bit vextcfg.exe: $(cat "$cfg/rc" 2>/dev/null) $(term capture-pane -p -t cfg32)"
+fi
+
 # vextril.exe on a console: the banner's glyphs, in colour (the capture shows the
 # colours as SGR sequences).
 rm -f "$cfg/rc"
