@@ -15,6 +15,8 @@
 #include "core/system_record.h"
 #include "core/user_record.h"
 #include "platform/console.h"
+#include "tool/answer_files.h"
+#include "tool/code_table.h"
 
 namespace vext {
 
@@ -45,8 +47,10 @@ struct RunContext {
   UserRecord user;
   LevelRecord level{};  // the level loaded by command C; zeros otherwise
 
-  // The MCI table, read once at the first code met.
+  // The MCI table, read once at the first code met, and its codes by their letters.
   std::optional<std::vector<MciRecord>> mciTable;
+  std::optional<CodeTable> codeTable;
+  AnswerFiles answerFiles;
 
   // Prints a progress line when Verbose.
   void Progress(const std::string& line) {

@@ -17,18 +17,20 @@
 namespace vext::test {
 namespace {
 
-// AB: TimesOn (17). CD: UserDefinedString1 "Calls &AB". EF: UserDefinedString2 "&CD",
-// whose inner code stays as written. QA: the answer file VOTE.ASW. ZZ: unassigned.
+// AB: TimesOn (17). CD: the sysop's macro 1 "Calls &AB". EF: macro 2 "&CD", whose
+// inner code stays as written. UC: UserDefinedString1, which the caller typed as
+// "Calls &AB" and which stays as typed. QA: the answer file VOTE.ASW. ZZ: unassigned.
 class ProcessTextTest : public ::testing::Test {
  protected:
   ProcessTextTest() {
     board.AddUser("Sysop", "John Smith", [](UserRecord& u) {
       u.Set(UserRecord::TimesOn, std::uint16_t{17});
       u.Set(UserRecord::UserDefinedString1, "Calls &AB");
-      u.Set(UserRecord::UserDefinedString2, "&CD");
     });
-    board.AddMci("AB", 30).AddMci("CD", 9).AddMci("EF", 10).AddMci("QA", 150, "VOTE");
-    board.AddMci("ZZ", 0);
+    board.AddMci("AB", 30).AddMci("CD", 546).AddMci("EF", 547).AddMci("QA", 150, "VOTE");
+    board.AddMci("UC", 9).AddMci("ZZ", 0);
+    board.System().Set(SystemRecord::SysopMacro(1), "Calls &AB");
+    board.System().Set(SystemRecord::SysopMacro(2), "&CD");
     board.Write();
     in = board.Root() + "/in.ans";
     out = board.Root() + "/out.ans";
@@ -62,7 +64,7 @@ TEST_F(ProcessTextTest, BytesThatAreNoCodePassUnchanged) {
 
 TEST_F(ProcessTextTest, CodesExpandToDepthTwo) {
   EXPECT_EQ(Process("\x1B[1mCalls: &AB &ab\r\n"), "\x1B[1mCalls: 17 17\r\n");
-  EXPECT_EQ(Process("&CD|&EF|&XY|&xy|&ZZ|end&"), "Calls 17|Calls &AB|&XY|&XY||end");
+  EXPECT_EQ(Process("&CD|&EF|&XY|&xy|&ZZ|&UC|end&"), "Calls 17|Calls &AB|&XY|&XY||Calls &AB|end");
 }
 
 // Block boundaries at 1000 bytes and at the end of each internal chunk.

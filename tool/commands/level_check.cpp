@@ -148,7 +148,7 @@ void ConditionalLevelCheck(RunContext& ctx) {
   if (!cityText.empty()) {
     // Only a text that starts with a code is expanded, to a depth of two.
     std::string city = cityText;
-    if (city[0] == '&') city = ExpandString(ctx, ExpandString(ctx, city));
+    if (city[0] == '&') city = ExpandTwice(ctx, city);
     ReplaceCityState(ctx, city);
   }
 
@@ -158,7 +158,9 @@ void ConditionalLevelCheck(RunContext& ctx) {
   // A met screen named as its own output was left alone: the line would land in the
   // sysop's template, one more with every run.
   const std::string actionStr = level.Get(L::ActionStr);
-  if (actionStr != " " && screen != ProcessResult::InputIsOutput) AppendLine(output, actionStr);
+  if (actionStr != " " && screen != ProcessResult::InputIsOutput &&
+      screen != ProcessResult::OutputIsDataFile)
+    AppendLine(output, actionStr);
 }
 
 }  // namespace vext
