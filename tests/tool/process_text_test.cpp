@@ -17,6 +17,7 @@
 namespace vext::test {
 namespace {
 
+
 // AB: TimesOn (17). CD: the sysop's macro 1 "Calls &AB". EF: macro 2 "&CD", whose
 // inner code stays as written. UC: UserDefinedString1, which the caller typed as
 // "Calls &AB" and which stays as typed. QA: the answer file VOTE.ASW. ZZ: unassigned.
@@ -129,6 +130,41 @@ TEST_F(ProcessTextTest, SameFileAsInputAndOutputIsLeftAlone) {
     EXPECT_NE(board.Output().find(in + " is also the output file..."), std::string::npos)
         << board.Output();
     EXPECT_EQ(ReadFileText(in), "Calls &AB");
+  }
+}
+
+// Every data file of the host and of the add-on is refused as output, however it is
+// named: another case, the DOS name, a path through "..", a symbolic or a hard link.
+TEST_F(ProcessTextTest, DataFilesAreRefusedAsOutputByIdentity) {
+  WriteFileText(board.DataDir() + "/VALIDATE.DAT", "profiles");
+  WriteFileText(in, "Calls &AB");
+  std::filesystem::create_symlink(board.DataDir() + "/USERS.IDX", board.Root() + "/index.lnk");
+  std::filesystem::create_hard_link(board.AddonDir() + "/VEXTMCI.DAT", board.Root() + "/codes.ans");
+  const std::string data = board.DataDir() + "/";
+  const std::string addon = board.AddonDir() + "/";
+  struct Case {
+    std::string output;
+    std::string file;  // the file it names
+  };
+  const std::vector<Case> cases = {
+      {board.MainDir() + "/renegade.dat", board.MainDir() + "/RENEGADE.DAT"},
+      {Board::DosDataDir() + "USERS.DAT", data + "USERS.DAT"},
+      {data + "../DATA/users.idx", data + "USERS.IDX"},
+      {data + "String.Dat", data + "STRING.DAT"},
+      {Board::DosDataDir() + "shortmsg.dat", data + "SHORTMSG.DAT"},
+      {data + "VALIDATE.DAT", data + "VALIDATE.DAT"},
+      {"vextdata.dat", addon + "VEXTDATA.DAT"},
+      {addon + "VEXTMCI.DAT", addon + "VEXTMCI.DAT"},
+      {"VEXTLEVS.DAT", addon + "VEXTLEVS.DAT"},
+      {board.Root() + "/index.lnk", data + "USERS.IDX"},
+      {board.Root() + "/codes.ans", addon + "VEXTMCI.DAT"},
+  };
+  for (const Case& c : cases) {
+    const std::string before = ReadFileText(c.file);
+    out = c.output;
+    EXPECT_EQ(RunP(), 0) << c.output;
+    EXPECT_EQ(board.OutputLines().back(), c.output + " is a data file of the BBS...");
+    EXPECT_EQ(ReadFileText(c.file), before) << c.output;
   }
 }
 
