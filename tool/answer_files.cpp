@@ -11,6 +11,7 @@ namespace vext {
 void AnswerFiles::Locate(const std::string& miscDirectory) {
   located_ = true;
   listed_ = false;
+  exactNames_.clear();
   byUpperName_.clear();
   miscDirectory_ = miscDirectory;
   const std::size_t cut = miscDirectory.find_last_of("\\/:");
@@ -33,17 +34,26 @@ std::optional<std::string> AnswerFiles::Claim(const std::string& miscDirectory,
   const std::string fileName = namePrefix_ + std::string(baseName) + ".ASW";
   if (!claimed_.insert(UpperCase(baseName)).second) return std::nullopt;
   if (miscDirectory.find('\0') != std::string::npos) return std::nullopt;
-  const std::string exact = hostDirectory_ + fileName;
-  if (HostPathExists(exact)) {
-    ++filesFound_;
-    return exact;
+  // The first few names are looked for one by one; a screen with more answer codes
+  // than that pays for one listing of the directory instead.
+  if (claimed_.size() <= kClaimsBeforeListing) {
+    const std::string exact = hostDirectory_ + fileName;
+    if (HostPathExists(exact)) {
+      ++filesFound_;
+      return exact;
+    }
   }
   if (!listed_) {
     listed_ = true;
     for (std::string& name : ListDirectory(hostDirectory_.empty() ? "." : hostDirectory_)) {
       std::string key = UpperCase(name);
+      exactNames_.insert(name);
       byUpperName_.emplace(std::move(key), std::move(name));
     }
+  }
+  if (exactNames_.count(fileName)) {
+    ++filesFound_;
+    return hostDirectory_ + fileName;
   }
   const auto found = byUpperName_.find(UpperCase(fileName));
   if (found == byUpperName_.end()) return std::nullopt;

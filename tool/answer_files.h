@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vext {
 
@@ -28,7 +29,9 @@ class AnswerFiles {
   std::string miscDirectory_;  // the DOS prefix the rest was worked out for
   std::string hostDirectory_;  // its directory part, as a host path ending in '/'
   std::string namePrefix_;     // what the prefix holds after its last separator
+  static constexpr std::size_t kClaimsBeforeListing = 16;
   bool listed_ = false;
+  std::unordered_set<std::string> exactNames_;
   std::unordered_map<std::string, std::string> byUpperName_;  // first of each case variant
   std::set<std::string> claimed_;  // upper-cased base names
   int filesFound_ = 0;
