@@ -10,8 +10,9 @@ the same output the ordinary way.
       200,000 codes for 2,000 answer files that are not there, beside 2,000 other
       files in MISC; the counterpart binds the codes to an item with no value.
   pathological.py list-index BOARD
-      USERS.IDX rewritten as one list: each entry's right link is the next name, so
-      the last name is found after every other. Prints that name.
+      USERS.IDX rewritten as one list of (at most) 32,767 entries: each entry's right
+      link is the next name, so the last name is found after every other. Prints
+      that name.
 """
 import os
 import struct
@@ -92,6 +93,7 @@ def list_index(board):
     data = open(path, "rb").read()
     entries = [bytearray(data[i : i + INDEX_SIZE]) for i in range(0, len(data), INDEX_SIZE)]
     entries.sort(key=lambda e: bytes(e[1 : 1 + e[0]]))
+    entries = entries[:32767]  # as many as 16-bit links can chain
     for i, e in enumerate(entries):
         right = i + 1 if i + 1 < len(entries) else -1
         e[39:43] = struct.pack("<hh", -1, right)

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/index_record.h"
+#include "platform/big_buffer.h"
 #include "tool/run_context.h"
 
 namespace vext {
@@ -26,13 +26,14 @@ class UserIndex {
   Walk Find(const std::string& upperName) const;
 
   const UserIndexRecord& at(std::int64_t position) const {
-    return records_[static_cast<std::size_t>(position)];
+    return reinterpret_cast<const UserIndexRecord*>(bytes_.get())[position];
   }
   const std::string& name() const { return name_; }
 
  private:
   std::string name_;
-  std::vector<UserIndexRecord> records_;
+  BigBuffer bytes_;
+  std::int64_t count_ = 0;  // whole records read
 };
 
 }  // namespace vext
