@@ -198,9 +198,10 @@ peak() {  # peak resident memory in MiB of one run of the shell command
   /usr/bin/time -f %M -o "$work/mem" sh -c "${cmd[$1]}" && awk '{ printf "%.1f", $1 / 1024 }' "$work/mem"
 }
 
+if [ -n "$other" ]; then across="and on $(stat -f -c %T "$other") (another file system)"
+else across="only (no writable tmpfs for another file system)"; fi
 echo "Inputs: $(du -h "$plain" | cut -f1) code-free, $(du -h "$dense" | cut -f1) dense" \
-     "($(tr -cd '&' < "$dense" | wc -c) codes); outputs on $(stat -f -c %T "$work")" \
-     "and ${other:+$(stat -f -c %T "$other") (another file system)}${other:-no other file system (no writable tmpfs)}"
+     "($(tr -cd '&' < "$dense" | wc -c) codes); outputs on $(stat -f -c %T "$work") $across"
 echo "Dense:"; measure vextril-dense limit envsubst
 echo "Dense against sed (3 rounds):"; rounds_saved=$rounds; rounds=3; measure vextril-dense sed; rounds=$rounds_saved
 echo "Code-free, one file system:"; measure vextril-plain cat
