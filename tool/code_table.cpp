@@ -1,11 +1,14 @@
 #include "tool/code_table.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 namespace vext {
 
-CodeTable::CodeTable(const std::vector<MciRecord>& records) {
+CodeTable::CodeTable(const std::vector<MciRecord>& records)
+    : at_(static_cast<std::int32_t*>(std::calloc(65536, sizeof(std::int32_t)))) {
+  if (!at_) throw std::bad_alloc();
   Fill(records, 0, static_cast<std::int32_t>(records.size()), 0, 65536);
 }
 
@@ -28,7 +31,7 @@ void CodeTable::Fill(const std::vector<MciRecord>& records, std::int32_t lo, std
       lowerEnd = higherFrom = static_cast<unsigned char>(letters[0]) << 8;
     }
     for (std::int32_t pair = std::max(from, lowerEnd); pair < std::min(to, higherFrom); ++pair)
-      at_[pair] = mid;
+      at_[pair] = mid + 1;
     // The lower pairs go on to the left half by recursion, the higher ones by the loop.
     if (from < lowerEnd) Fill(records, lo, mid - 1, from, std::min(to, lowerEnd));
     from = std::max(from, higherFrom);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "core/mci_record.h"
@@ -15,17 +17,21 @@ class CodeTable {
  public:
   static constexpr std::int32_t kNone = -1;
 
-  CodeTable() = default;
   explicit CodeTable(const std::vector<MciRecord>& records);
 
   // Position of the record for the upper-cased letters a, b, or kNone.
-  std::int32_t Find(unsigned char a, unsigned char b) const { return at_[a << 8 | b]; }
+  std::int32_t Find(unsigned char a, unsigned char b) const { return at_[a << 8 | b] - 1; }
 
  private:
   // The letter pairs in [from, to) reach the search step over positions lo..hi.
   void Fill(const std::vector<MciRecord>& records, std::int32_t lo, std::int32_t hi,
             std::int32_t from, std::int32_t to);
-  std::vector<std::int32_t> at_ = std::vector<std::int32_t>(65536, kNone);
+  struct Free {
+    void operator()(std::int32_t* p) const { std::free(p); }
+  };
+  // Position + 1 by letter pair, 0 for none: zeroed pages from the system, touched
+  // only where codes are.
+  std::unique_ptr<std::int32_t[], Free> at_;
 };
 
 }  // namespace vext
