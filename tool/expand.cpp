@@ -150,7 +150,7 @@ std::string ExpandTwice(RunContext& ctx, std::string_view input) {
           return;
         const CodeValues::InFile v = values.ForFile(a, b);
         if (v.found) ctx.Progress(" - Processing string");
-        AppendCut(result, std::string_view(values.arena() + v.offset, v.length));
+        AppendCut(result, std::string_view(v.text, v.length));
       });
   return result;
 }
@@ -187,13 +187,14 @@ CodeValues::InFile CodeValues::ForFile(unsigned char a, unsigned char b) {
   const MciRecord* rec = FindRecord(ctx_, a, b);
   if (!rec) {
     const char written[3] = {'&', static_cast<char>(a), static_cast<char>(b)};
-    return {Keep(std::string_view(written, 3)), 3, false, true};
+    const std::uint32_t at = Keep(std::string_view(written, 3));
+    return {arena_.data() + at, at, 3, false, true};
   }
   const int item = rec->Get(MciRecord::ItemNumber);
   const int slot = SlotOf(item);
   if (item != kAnswerItem && inFileAt_[slot] >= 0) {
     const auto at = static_cast<std::uint32_t>(inFileAt_[slot]);
-    return {at, static_cast<std::uint8_t>(arena_[at - 1]), true, true};
+    return {arena_.data() + at, at, static_cast<std::uint8_t>(arena_[at - 1]), true, true};
   }
   bool fromFile = false;
   std::string text = Value(*rec, fromFile);
@@ -202,10 +203,16 @@ CodeValues::InFile CodeValues::ForFile(unsigned char a, unsigned char b) {
     text = ExpandOnce(text, innerFile);
     fromFile = fromFile || innerFile;
   }
+  const auto length = static_cast<std::uint8_t>(text.size());
+  if (fromFile) {
+    once_ = text;
+    once_.append(kSlack, '\0');
+    return {once_.data(), 0, length, true, false};
+  }
   // Each kept text is preceded by its length, for the codes that come back to it.
-  const std::uint32_t at = Keep(static_cast<char>(text.size()) + text) + 1;
-  if (!fromFile && item != kAnswerItem) inFileAt_[slot] = static_cast<std::int32_t>(at);
-  return {at, static_cast<std::uint8_t>(text.size()), true, !fromFile};
+  const std::uint32_t at = Keep(static_cast<char>(length) + text) + 1;
+  if (item != kAnswerItem) inFileAt_[slot] = static_cast<std::int32_t>(at);
+  return {arena_.data() + at, at, length, true, true};
 }
 
 std::string CodeValues::ExpandOnce(std::string_view input, bool& readAnswerFile) {

@@ -39,12 +39,15 @@ class CodeValues {
  public:
   explicit CodeValues(RunContext& ctx) : ctx_(ctx) {}
 
-  // What a code met in a file writes: arena()[offset, offset + length).
+  // What a code met in a file writes: text[0, length), followed by kSlack readable
+  // bytes. When reusable (the same code writes the same for the rest of the call),
+  // the text stays at arena() + offset.
   struct InFile {
+    const char* text;
     std::uint32_t offset;
     std::uint8_t length;
     bool found;
-    bool reusable;  // the same code writes the same for the rest of the call
+    bool reusable;
   };
   InFile ForFile(unsigned char a, unsigned char b);
   // Every text in it is followed by at least kSlack readable bytes.
@@ -66,6 +69,7 @@ class CodeValues {
   std::vector<bool> haveValue_ = std::vector<bool>(kOtherItems + 1, false);
   std::vector<std::int32_t> inFileAt_ = std::vector<std::int32_t>(kOtherItems + 1, -1);
   std::string answer_;  // the last answer-file value
+  std::string once_;    // the last text that is not kept, and kSlack bytes
   std::string arena_;
   std::size_t used_ = 0;  // arena_ holds kSlack bytes more
 };

@@ -209,6 +209,7 @@ class Expander {
   static constexpr std::uint32_t kKept = 1u << 8;
   static constexpr std::uint32_t kFound = 1u << 9;
   static constexpr int kOffsetShift = 10;
+  static constexpr std::uint32_t kMaxOffset = 1u << (32 - kOffsetShift);
 
   static unsigned char Upper(char ch) {
     const auto c = static_cast<unsigned char>(ch);
@@ -225,8 +226,8 @@ class Expander {
   void Resolve(unsigned char a, unsigned char b, OutBuffer& out) {
     const CodeValues::InFile v = values_.ForFile(a, b);
     if (v.found && verbose_) ctx_.console.Line(" - Processing string");
-    out.AppendExact(values_.arena() + v.offset, v.length);
-    if (v.reusable)
+    out.Append(v.text, v.length);
+    if (v.reusable && v.offset < kMaxOffset)
       byCode_.get()[a << 8 | b] =
           v.offset << kOffsetShift | kKept | (v.found ? kFound : 0) | v.length;
   }

@@ -290,8 +290,8 @@ TEST(ProcessTextCallerTextTest, CallerTextIsNeverExpanded) {
   EXPECT_EQ(ReadFileText(out), expected);
 }
 
-// More distinct long texts than the kept expansions have room for: the codes past that
-// room are resolved each time they come, with the same result.
+// Ten thousand codes with texts of 255 characters, each met twice: every one gives
+// its whole text both times, however many are kept.
 TEST(ProcessTextManyCodesTest, CodesBeyondTheKeptRoomExpandTheSame) {
   TempDir dir;
   ScopedChdir chdir(dir.path());
