@@ -1,6 +1,7 @@
 #include "editor/bbs_info.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/screen.h"
 #include "core/strings.h"
@@ -21,8 +22,11 @@ void WriteAt(Screen& screen, int x, int y, std::uint8_t fg, std::string_view tex
   WriteColour(screen, 0, fg, false, text);
 }
 
+// Cut at the end of the field's cells: a found directory of up to 50 characters
+// must not run over the frame.
 void WritePath(Screen& screen, const std::string& path) {
-  WriteAt(screen, kPathX, kPathY, HasRenegadeDat(path) ? 15 : 12, path);
+  WriteAt(screen, kPathX, kPathY, HasRenegadeDat(path) ? 15 : 12,
+          std::string_view(path).substr(0, kPathCells));
 }
 
 // On POSIX a native directory ends with '/', which serves as well as '\'.
@@ -44,21 +48,26 @@ bool HasRenegadeDat(const std::string& dir) {
 
 void EditBbsPath(EditorContext& ctx) {
   Screen& screen = ctx.screen;
+  // The separator is not typed: the field holds the directory without it, at most 40
+  // characters, and gets it back on leaving, so the path never grows by reopening.
   std::string buffer = UpperCase(ctx.setup.Get(SetupRecord::BbsMainDir));
+  if (EndsWithSeparator(buffer)) buffer.pop_back();
   WriteAt(screen, kPathX, kPathY, 7, std::string(kPathCells, ' '));
   ShowCursor(screen);
-  // Typing stops at 40 so the separator still fits; a longer stored path (the search
-  // at start-up takes up to 50) opens whole rather than cut.
-  const int maxLen = std::max<int>(kPathMaxTyped, static_cast<int>(buffer.size()));
-  EditField(ctx, buffer, kPathCells, maxLen, kPathX, kPathY, 'T', FieldPad);
+  // Left without an edit, the stored path stays whole (a found directory may be
+  // longer than the field).
+  const bool edited = EditField(ctx, buffer, kPathCells, kPathMaxTyped, kPathX, kPathY, 'T', FieldPad);
   HideCursor(screen);
-  // A native path gets the native separator; anything else the DOS one.
-  if (!EndsWithSeparator(buffer))
-    buffer += (!buffer.empty() && buffer[0] == '/' && buffer.find('\\') == std::string::npos) ? '/' : '\\';
-  buffer = UpperCase(buffer);
+  if (edited) {
+    // A native path gets the native separator; anything else the DOS one.
+    if (!EndsWithSeparator(buffer))
+      buffer += (!buffer.empty() && buffer[0] == '/' && buffer.find('\\') == std::string::npos)
+                    ? '/'
+                    : '\\';
+    ctx.setup.Set(SetupRecord::BbsMainDir, UpperCase(buffer));
+  }
   WriteAt(screen, kPathX, kPathY, 15, std::string(kPathCells, ' '));
-  WritePath(screen, buffer);
-  ctx.setup.Set(SetupRecord::BbsMainDir, buffer);
+  WritePath(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
 }
 
 void BbsInformation(EditorContext& ctx) {

@@ -97,11 +97,12 @@ void FullParse(RunContext& ctx) {
 
   cmd.UserNum = FindUserNumber(ctx, cmd.UserName);
   if (cmd.UserNum == -1) RaiseFatal(ctx, kUserDoesNotExist);
-  ReadCurrentUser(ctx);
 
   if (++n > ctx.wordCount) RaiseFatal(ctx, kInvalidParameters);
   const std::string& method = Word(ctx, n);
   cmd.MethodChar = method.empty() ? ' ' : UpperCase(method.substr(0, 1))[0];
+  // After the method char: it decides whether the record is locked.
+  ReadCurrentUser(ctx);
 
   for (int position = 0; position < 10 && n < ctx.wordCount; ++position) {
     const std::string& word = Word(ctx, ++n);

@@ -1,6 +1,7 @@
 #include "tool/loading.h"
 
 #include <optional>
+#include <string_view>
 
 #include "platform/record_file.h"
 #include "tool/fatal_error.h"
@@ -19,6 +20,9 @@ RecordFile OpenOrFatal(const RunContext& ctx, const std::string& name, std::size
 }
 
 std::string UsersDatName(const RunContext& ctx) { return ctx.DataDirectory + "USERS.DAT"; }
+
+// The method chars of the commands that write the user record back.
+constexpr std::string_view kCommandsChangingUser = "BCDFNRSVW";
 
 }  // namespace
 
@@ -49,16 +53,37 @@ void LoadSetupAndHostData(RunContext& ctx) {
 void ReadCurrentUser(RunContext& ctx) {
   RecordFile users = OpenOrFatal(ctx, UsersDatName(ctx), UserRecord::kSize,
                                  RecordFile::Access::ReadWrite, kUsersDatNotFound);
+  // A command that changes the record keeps it locked until the run ends, so a run
+  // for the same user on another node waits and then reads this one's change.
+  const bool changes = kCommandsChangingUser.find(ctx.cmd.MethodChar) != std::string_view::npos;
+  if (changes && !users.TryLockRecords(ctx.cmd.UserNum)) {
+    if (ctx.hooks.userLockWait) ctx.hooks.userLockWait();
+    users.LockRecords(ctx.cmd.UserNum);
+  }
   users.Seek(ctx.cmd.UserNum);
   users.Read(ctx.user.data());
-  users.Close();
+  if (changes)
+    ctx.usersFile = std::move(users);
+  else
+    users.Close();
 }
 
 void WriteCurrentUser(RunContext& ctx) {
+  if (ctx.hooks.beforeUserWrite) ctx.hooks.beforeUserWrite();
+  if (ctx.usersFile) {
+    ctx.usersFile->Seek(ctx.cmd.UserNum);
+    ctx.usersFile->Write(ctx.user.data());
+    return;
+  }
   RecordFile users = RecordFile::Open(UsersDatName(ctx), UserRecord::kSize);
   users.Seek(ctx.cmd.UserNum);
   users.Write(ctx.user.data());
   users.Close();
+}
+
+void ReleaseCurrentUser(RunContext& ctx) {
+  if (ctx.usersFile) ctx.usersFile->Close();
+  ctx.usersFile.reset();
 }
 
 }  // namespace vext

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "core/system_record.h"
 #include "core/user_record.h"
 #include "platform/console.h"
+#include "platform/record_file.h"
 #include "tool/answer_files.h"
 #include "tool/code_table.h"
 
@@ -29,8 +32,15 @@ struct CommandLine {
   std::array<std::int32_t, 10> MsgNum{};  // option numbers
 };
 
+// Points where a test can hold a run, to make two runs overlap at a chosen moment.
+struct RunHooks {
+  std::function<void()> userLockWait;     // another run holds the user's record
+  std::function<void()> beforeUserWrite;  // the record is about to be written
+};
+
 struct RunContext {
-  explicit RunContext(Console& out) : console(out) {}
+  explicit RunContext(Console& out, RunHooks runHooks = {})
+      : console(out), hooks(std::move(runHooks)) {}
 
   Console& console;
   std::vector<std::string> words;  // the DOS command-line words
@@ -45,6 +55,10 @@ struct RunContext {
   std::string MiscDirectory;
   PromptStrings prompts;
   UserRecord user;
+  // USERS.DAT, held open with the user's record locked from its reading to the end of
+  // the run by a command that changes the record.
+  std::optional<RecordFile> usersFile;
+  RunHooks hooks;
   LevelRecord level{};  // the level loaded by command C; zeros otherwise
 
   // The MCI table, read once at the first code met, and its codes by their letters.

@@ -49,6 +49,13 @@ constexpr SetRequirement kSets[] = {
 std::int32_t Widened(const UserRecord& u, Int32Field f) { return u.Get(f); }
 std::int32_t Widened(const UserRecord& u, UInt16Field f) { return u.Get(f); }
 
+// An empty screen name (the editor stores " " for none; an empty one comes from a
+// damaged or hand-made level) is no file: neither the caller's keyboard nor the
+// standard output, and no run-time error either. The screen is then not made.
+bool NamesScreen(const std::string& input, const std::string& output) {
+  return !input.empty() && !output.empty();
+}
+
 bool AtLeast32(const LevelRecord& level, Int32Field requirement, std::int32_t value) {
   const std::int32_t r = level.Get(requirement);
   return r == -1 || value >= r;
@@ -134,8 +141,9 @@ void ConditionalLevelCheck(RunContext& ctx) {
 
   if (!MeetsLevel(ctx, level)) {
     ctx.Progress(" - Minimum requirements NOT met");
-    ProcessTextFile(ctx, level.Get(L::NotMetInputFile), level.Get(L::NotMetOutputFile),
-                    EmptyName::NoFile);
+    const std::string input = level.Get(L::NotMetInputFile);
+    const std::string output = level.Get(L::NotMetOutputFile);
+    if (NamesScreen(input, output)) ProcessTextFile(ctx, input, output, EmptyName::NoFile);
     return;
   }
 
@@ -152,9 +160,11 @@ void ConditionalLevelCheck(RunContext& ctx) {
     ReplaceCityState(ctx, city);
   }
 
+  const std::string input = level.Get(L::MetInputFile);
   const std::string output = level.Get(L::MetOutputFile);
-  const ProcessResult screen =
-      ProcessTextFile(ctx, level.Get(L::MetInputFile), output, EmptyName::NoFile);
+  // The line belongs to the met screen: without one there is nowhere to put it.
+  if (!NamesScreen(input, output)) return;
+  const ProcessResult screen = ProcessTextFile(ctx, input, output, EmptyName::NoFile);
   // A met screen named as its own output was left alone: the line would land in the
   // sysop's template, one more with every run.
   const std::string actionStr = level.Get(L::ActionStr);
