@@ -497,6 +497,21 @@ TEST_F(LevelCheckTest, MetScreenThatIsItsOwnOutputStaysUnchanged) {
   EXPECT_EQ(board.ReadUser(1).Get(U::SecurityLevel), 11);
 }
 
+// A met screen whose output is a data file makes no screen and gets no line: the
+// line would be appended to the data file.
+TEST_F(LevelCheckTest, MetOutputThatIsADataFileIsLeftAlone) {
+  LevelRecord level = Level(20, 100, 2, "Welcome aboard");
+  level.Set(L::MetOutputFile, "vextlevs.dat");
+  board.AddLevel(level);
+  board.Write();
+  WriteScreens();
+  const std::string levels = Addon("VEXTLEVS.DAT");
+  EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), 0) << board.Output();
+  EXPECT_EQ(board.LinesAfterBanner(),
+            std::vector<std::string>{"vextlevs.dat is a data file of the BBS..."});
+  EXPECT_EQ(Addon("VEXTLEVS.DAT"), levels);
+}
+
 TEST_F(LevelCheckTest, MetOutputThatCannotBeCreatedIsRuntimeError) {
   LevelRecord level = Level(20, 100, 2, "Welcome aboard");
   level.Set(L::MetOutputFile, "NODIR\\MET.OUT");

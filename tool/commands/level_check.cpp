@@ -165,8 +165,9 @@ void ConditionalLevelCheck(RunContext& ctx) {
   // The line belongs to the met screen: without one there is nowhere to put it.
   if (!NamesScreen(input, output)) return;
   const ProcessResult screen = ProcessTextFile(ctx, input, output, EmptyName::NoFile);
-  // A met screen named as its own output was left alone: the line would land in the
-  // sysop's template, one more with every run.
+  // A met screen named as its own output, or a data file as output, was left alone:
+  // the line would land in the sysop's template (one more with every run) or in the
+  // data file.
   const std::string actionStr = level.Get(L::ActionStr);
   if (actionStr != " " && screen != ProcessResult::InputIsOutput &&
       screen != ProcessResult::OutputIsDataFile)
