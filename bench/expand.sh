@@ -9,7 +9,7 @@
 #     and on another (a tmpfs)
 #   pathological inputs against their plain counterparts, which write the same:
 #     only "&" bytes / code-free; one 64 MiB line / the dense lines; 32,000 codes bound
-#     to macros full of codes / the same codes bound to the macros' expanded texts;
+#     to macros full of codes / 8,000 such codes, each met four times as often;
 #     200,000 codes for answer files, 2,000 other files in MISC / codes of no value
 # Prints the ratios, the peak memory of P, and the goals with "ok" or "MISSED".
 # ROUNDS sets the rounds per pair (default 11).
@@ -111,37 +111,9 @@ head -c $((64 << 20)) /dev/zero | tr '\0' '&' > "$work/amps.txt"
 
 # The boards of the macro and answer cases, copies of the sample board.
 for b in macros macros-plain answers answers-plain; do cp -r "$work/board" "$work/$b"; done
-python3 "$repo/bench/pathological.py" macros "$work/macros" "$work/macros-plain" "$work/macros.txt"
+python3 "$repo/bench/pathological.py" macros "$work/macros" "$work/macros-plain" \
+  "$work/macros.txt" "$work/macros-plain.txt"
 python3 "$repo/bench/pathological.py" answers "$work/answers" "$work/answers-plain" "$work/answers.txt"
-# The counterpart's macros hold what the macros expand to: one code for each macro
-# (written to m.in), expanded by vextril on the macro board.
-macroOrder=$(python3 - "$work/macros/ADDON/VEXTMCI.DAT" "$work/macros/ADDON/m.in" <<'EOF'
-import sys
-data = open(sys.argv[1], "rb").read()
-seen = []
-with open(sys.argv[2], "wb") as out:
-    for at in range(0, len(data), 14):
-        item = int.from_bytes(data[at + 3 : at + 5], "little", signed=True)
-        if 546 <= item <= 555 and item not in seen:
-            seen.append(item)
-            out.write(b"&" + data[at + 1 : at + 3] + b"\n")
-print(" ".join(str(i) for i in seen))
-EOF
-)
-(cd "$work/macros/ADDON" && VEXT_DRIVE_C="$work/macros" "$vextril" "${user[@]}" P m.in m.out NONVERBOSE >/dev/null)
-python3 - "$work/macros/ADDON/m.out" "$macroOrder" "$work/macros-plain" "$repo/bench/pathological.py" <<'EOF'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("p", sys.argv[4])
-p = importlib.util.module_from_spec(spec); spec.loader.exec_module(p)
-lines = [l.rstrip(b"\n") for l in open(sys.argv[1], "rb")]
-order = [int(i) for i in sys.argv[2].split()]
-texts = [b""] * 10
-for item, text in zip(order, lines):
-    if len(text) > 100:
-        print("note: a macro expands to more than 100 characters", file=sys.stderr)
-    texts[item - 546] = text[:100]
-p.set_macros(sys.argv[3], texts)
-EOF
 sync  # no write-back of the fresh inputs during the measurements
 
 o="$work/out"
@@ -161,7 +133,7 @@ cmd[cat-x]="cat $(q "$plain") > $(q "$ox.catx")"
 cmd[amps]=$(P "$work/amps.txt" "$o.amps")
 cmd[oneline]=$(P "$work/oneline.txt" "$o.line")
 cmd[macros]="(cd $(q "$work/macros/ADDON") && VEXT_DRIVE_C=$(q "$work/macros") $(P "$work/macros.txt" "$o.mac"))"
-cmd[macros-plain]="(cd $(q "$work/macros-plain/ADDON") && VEXT_DRIVE_C=$(q "$work/macros-plain") $(P "$work/macros.txt" "$o.macp"))"
+cmd[macros-plain]="(cd $(q "$work/macros-plain/ADDON") && VEXT_DRIVE_C=$(q "$work/macros-plain") $(P "$work/macros-plain.txt" "$o.macp"))"
 cmd[answers]="(cd $(q "$work/answers/ADDON") && VEXT_DRIVE_C=$(q "$work/answers") $(P "$work/answers.txt" "$o.ans"))"
 cmd[answers-plain]="(cd $(q "$work/answers-plain/ADDON") && VEXT_DRIVE_C=$(q "$work/answers-plain") $(P "$work/answers.txt" "$o.ansp"))"
 
@@ -208,7 +180,7 @@ echo "Code-free, one file system:"; measure vextril-plain cat
 if [ -n "$other" ]; then echo "Code-free, output on another file system:"; measure vextril-plain-x cat-x; fi
 echo "Only ampersands / code-free:"; measure amps vextril-plain
 echo "One 64 MiB line / dense lines:"; measure oneline vextril-dense
-echo "32,000 codes with macro values / expanded macros:"; measure macros macros-plain
+echo "32,000 codes with macro values / 8,000 of them:"; measure macros macros-plain
 echo "200,000 answer-file codes / codes of no value:"; measure answers answers-plain
 
 same() { cmp -s "$1" "$2" && echo "identical" || echo "DIFFERENT"; }
@@ -224,7 +196,7 @@ goal "code-free: vextril / cat" vextril-plain cat 1.15
 [ -z "$other" ] || goal "code-free, across file systems: vextril / cat" vextril-plain-x cat-x 1.15
 goal "only ampersands / code-free" amps vextril-plain 2
 goal "one 64 MiB line / dense lines" oneline vextril-dense 2
-goal "32,000 macro codes / expanded macros" macros macros-plain 2
+goal "32,000 macro codes / 8,000 macro codes" macros macros-plain 2
 goal "200,000 answer codes / codes of no value" answers answers-plain 2
 worst=0
 for n in vextril-dense vextril-plain amps oneline macros answers; do

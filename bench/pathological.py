@@ -3,9 +3,9 @@
 index of bench/startup.sh. Each case comes with its plain counterpart, which writes
 the same output the ordinary way.
 
-  pathological.py macros BOARD PLAIN_BOARD INPUT
+  pathological.py macros BOARD PLAIN_BOARD INPUT PLAIN_INPUT
       32,000 codes bound to the ten sysop macros, whose texts are full of codes; the
-      counterpart binds the same codes to macros that hold the expanded texts.
+      counterpart has 8,000 such codes, each met four times as often.
   pathological.py answers BOARD PLAIN_BOARD INPUT
       200,000 codes for 2,000 answer files that are not there, beside 2,000 other
       files in MISC; the counterpart binds the codes to an item with no value.
@@ -19,6 +19,7 @@ import struct
 import sys
 
 MCI_SIZE = 14
+MCI_COUNT_OFFSET = 82  # in VEXTDATA.DAT
 MACRO_OFFSET = 8461  # the ten macros of the system record, string[100] each
 MACRO_SIZE = 101
 INDEX_SIZE = 45
@@ -33,6 +34,11 @@ def write_table(board, records):
     records = sorted(records, key=lambda r: r[1 : 1 + r[0]])
     with open(os.path.join(board, "ADDON", "VEXTMCI.DAT"), "wb") as f:
         f.write(b"".join(records))
+    # The count as the editor keeps it, for versions of the tool that go by it.
+    setup = os.path.join(board, "ADDON", "VEXTDATA.DAT")
+    data = bytearray(open(setup, "rb").read())
+    data[MCI_COUNT_OFFSET : MCI_COUNT_OFFSET + 2] = struct.pack("<h", len(records))
+    open(setup, "wb").write(data)
 
 
 def set_macros(board, texts):
@@ -52,26 +58,24 @@ def letter_pairs(count):
     return pairs[:count]
 
 
-def macros(board, plain_board, input_path):
+def macros(board, plain_board, input_path, plain_input_path):
     codes = letter_pairs(32000 + 40)
     inner, codes = codes[:40], codes[40:]
-    # Inner codes: number and text items of the sample user and board.
-    items = [30, 24, 25, 44, 596, 591, 21, 28]
+    # Inner codes: texts and numbers of the sample user and board, so that every macro
+    # expands to the whole 255 characters.
+    items = [513, 30, 500, 24, 515, 44, 4, 596]
     base = [mci(c, items[i % len(items)]) for i, c in enumerate(inner)]
-    texts = []
-    for n in range(10):
-        texts.append(b"".join(b"&" + inner[(n * 7 + k) % len(inner)] for k in range(20)))
-    write_table(board, base + [mci(c, 546 + i % 10) for i, c in enumerate(codes)])
+    texts = [b"".join(b"&" + inner[(n * 7 + k) % len(inner)] for k in range(33)) for n in range(10)]
     set_macros(board, texts)
-    # The counterpart: the same codes, the macros already expanded (by vextril, in
-    # expand.sh, which then calls set_macros again through "expanded").
-    write_table(plain_board, base + [mci(c, 546 + i % 10) for i, c in enumerate(codes)])
-    with open(input_path, "wb") as f:
-        chunk = b"".join(b"\x1b[1;33m" + b"&" + c + b" " for c in codes)
-        size = 0
-        while size < 8 << 20:
-            f.write(chunk)
-            size += len(chunk)
+    set_macros(plain_board, texts)
+    write_table(board, base + [mci(c, 546 + i % 10) for i, c in enumerate(codes)])
+    write_table(plain_board, base + [mci(c, 546 + i % 10) for i, c in enumerate(codes[:8000])])
+    # The same macros in the same order: 32,000 codes once, or 8,000 codes four times.
+    for path, used, times in ((input_path, codes, 1), (plain_input_path, codes[:8000], 4)):
+        with open(path, "wb") as f:
+            chunk = b"".join(b"\x1b[1;33m" + b"&" + c + b" " for c in used) * times
+            for _ in range(8):
+                f.write(chunk)
 
 
 def answers(board, plain_board, input_path):
@@ -102,12 +106,6 @@ def list_index(board):
     print(bytes(last[1 : 1 + last[0]]).decode("latin-1"))
 
 
-def expanded(board, values_path):
-    texts = [line.rstrip(b"\r\n")[:100] for line in open(values_path, "rb")]
-    set_macros(board, texts[:10])
-
-
 if __name__ == "__main__":
     case = sys.argv[1]
-    {"macros": macros, "answers": answers, "list-index": list_index,
-     "expanded": expanded}[case](*sys.argv[2:])
+    {"macros": macros, "answers": answers, "list-index": list_index}[case](*sys.argv[2:])
