@@ -113,15 +113,10 @@ const CodeTable& Codes(RunContext& ctx) {
 
 bool LookupMci(RunContext& ctx, std::string_view code, std::string& text) {
   text.clear();
-  const auto letter = [&](std::size_t i) {
-    return i < code.size() ? static_cast<unsigned char>(code[i]) : 0;
-  };
-  if (code.size() < 2) {
-    // Shorter than a code: the halving compares it as it stands.
-    MciTable(ctx);
-    return false;
-  }
-  const MciRecord* rec = FindRecord(ctx, letter(0), letter(1));
+  MciTable(ctx);  // error 6 at any code, whole or not
+  if (code.size() < 2) return false;  // every code has two letters
+  const MciRecord* rec =
+      FindRecord(ctx, static_cast<unsigned char>(code[0]), static_cast<unsigned char>(code[1]));
   if (!rec) return false;
   text = RecordText(ctx, *rec);
   return true;
