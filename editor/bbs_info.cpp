@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
+#include "core/host_detect.h"
 #include "core/screen.h"
 #include "core/strings.h"
 #include "editor/field_editor.h"
 #include "editor/screen_images.h"
+#include "platform/dos_error.h"
 #include "platform/record_file.h"
 
 namespace vext {
@@ -27,6 +30,45 @@ void WriteAt(Screen& screen, int x, int y, std::uint8_t fg, std::string_view tex
 void WritePath(Screen& screen, const std::string& path) {
   WriteAt(screen, kPathX, kPathY, HasRenegadeDat(path) ? 15 : 12,
           std::string_view(path).substr(0, kPathCells));
+}
+
+constexpr int kBoardX = 7, kBoardY = 8;
+constexpr std::size_t kBoardCells = 70;
+
+// The board's name and generation under the path, or why its format is refused.
+void WriteBoard(EditorContext& ctx) {
+  Screen& screen = ctx.screen;
+  const std::string mainDir = ctx.setup.Get(SetupRecord::BbsMainDir);
+  for (int y = kBoardY; y <= kBoardY + 1; ++y) WriteAt(screen, kBoardX, y, 7, std::string(kBoardCells, ' '));
+  if (!ctx.boardKnown || ctx.boardDir != mainDir) {
+    ctx.board = DetectHost(mainDir);
+    ctx.boardDir = mainDir;
+    ctx.boardKnown = true;
+  }
+  const HostDetection& found = ctx.board;
+  if (found.result == HostDetection::Result::Unknown) {
+    // A long main directory carries the line over to the second row.
+    const std::string line = UnknownFormatLine(mainDir, found.systemSize);
+    WriteAt(screen, kBoardX, kBoardY, 12, line.substr(0, kBoardCells));
+    if (line.size() > kBoardCells)
+      WriteAt(screen, kBoardX, kBoardY + 1, 12, line.substr(kBoardCells, kBoardCells));
+    return;
+  }
+  if (found.result != HostDetection::Result::Known) return;
+  std::vector<std::uint8_t> record(found.format->systemSize);
+  try {
+    RecordFile file = RecordFile::Open(mainDir + "RENEGADE.DAT", record.size(),
+                                       RecordFile::Access::ReadOnly);
+    file.Read(record.data());
+    file.Close();
+  } catch (const DosError&) {
+    return;
+  }
+  const RecordView system(record.data(), record.size());
+  WriteAt(screen, kBoardX, kBoardY, 7, "BBS name:");
+  WriteAt(screen, kBoardX + 10, kBoardY, 15, system.Text(found.format->system->BbsName));
+  WriteAt(screen, kBoardX, kBoardY + 1, 7, "Host generation:");
+  WriteAt(screen, kBoardX + 17, kBoardY + 1, 15, found.format->name);
 }
 
 // On POSIX a native directory ends with '/', which serves as well as '\'.
@@ -68,6 +110,7 @@ void EditBbsPath(EditorContext& ctx) {
   }
   WriteAt(screen, kPathX, kPathY, 15, std::string(kPathCells, ' '));
   WritePath(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
+  WriteBoard(ctx);
 }
 
 void BbsInformation(EditorContext& ctx) {
@@ -77,6 +120,7 @@ void BbsInformation(EditorContext& ctx) {
   ShowImage(screen, image.data(), kBbsInfoScreenBytes);
   WriteAt(screen, 47, 3, 15, kVersionText);
   WritePath(screen, ctx.setup.Get(SetupRecord::BbsMainDir));
+  WriteBoard(ctx);
   WriteAt(screen, 23, 12, 15, IntToStr(ctx.MciCount()));
   WriteAt(screen, 25, 13, 15, IntToStr(ctx.LevelCount()));
   for (;;) {

@@ -51,7 +51,7 @@ void PrintDump(RunContext& ctx) {
   Console& out = ctx.console;
   const CommandLine& cmd = ctx.cmd;
   out.Line("Commandline Information:   ");
-  out.Line(" UserName  : " + ctx.user.Get(UserRecord::Handle));
+  out.Line(" UserName  : " + ctx.UserView().Text(ctx.U().Handle));
   out.Line(" UserNum   : " + IntToStr(cmd.UserNum));
   out.Line(std::string(" MethodChar: ") + cmd.MethodChar);
   for (int k = 1; k <= 10; ++k) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/host_field.h"
+#include "core/host_format.h"
+#include "core/language_prompts.h"
 #include "core/level_record.h"
 #include "core/mci_record.h"
 #include "core/prompt_strings.h"
@@ -50,11 +53,19 @@ struct RunContext {
 
   SetupRecord setup;
   std::string bbsMainDir;  // BbsMainDir, where RENEGADE.DAT lies
-  SystemRecord system;
+  // The board's generation, found at start-up: the layouts every host field is
+  // read and written through.
+  const HostFormat* format = &DefaultFormat();
+  SystemBuffer system;  // the first format->systemSize bytes are the record
   std::string DataDirectory;
   std::string MiscDirectory;
   PromptStrings prompts;
-  UserRecord user;
+  // Items 74..129 where the host keeps them in language files (STRING.DAT otherwise).
+  std::optional<PromptTexts> languagePrompts;
+  // VALIDATE.DAT's whole records, where the profiles are kept there.
+  std::string validationFile;
+  UserRecord user;  // the first format->user->size bytes are the record
+  bool rereadNoticeGiven = false;
   // USERS.DAT, held open with the user's record locked from its reading to the end of
   // the run by a command that changes the record.
   std::optional<RecordFile> usersFile;
@@ -65,6 +76,16 @@ struct RunContext {
   std::optional<std::vector<MciRecord>> mciTable;
   std::optional<CodeTable> codeTable;
   AnswerFiles answerFiles;
+
+  const UserLayout& U() const { return *format->user; }
+  const SystemLayout& S() const { return *format->system; }
+  RecordView UserView() { return {user.data(), format->user->size}; }
+  RecordView UserView() const {
+    return {const_cast<std::uint8_t*>(user.data()), format->user->size};
+  }
+  RecordView SystemView() const {
+    return {const_cast<std::uint8_t*>(system.data()), format->systemSize};
+  }
 
   // Prints a progress line when Verbose.
   void Progress(const std::string& line) {

@@ -34,12 +34,13 @@ Found FindEntry(const UserIndex& index, const std::string& nameIn) {
 }  // namespace
 
 void DeleteUser(RunContext& ctx) {
-  const std::string handle = ctx.user.Get(UserRecord::Handle);
+  RecordView user = ctx.UserView();
+  const std::string handle = user.Text(ctx.U().Handle);
   ctx.Progress("Deleting " + handle + " in USERS.DAT...");
   const UserIndex index = UserIndex::Load(ctx);
   const Found byHandle = FindEntry(index, handle);
-  const Found byRealName = FindEntry(index, ctx.user.Get(UserRecord::RealName));
-  ctx.user.Put(UserRecord::StatusFlags, UserRecord::kDeletedFlag, true);
+  const Found byRealName = FindEntry(index, user.Text(ctx.U().RealName));
+  user.Put(ctx.U().StatusFlags, UserRecord::kDeletedFlag, true);
   WriteCurrentUser(ctx);
   for (const Found& entry : {byHandle, byRealName}) {
     ctx.Progress("Deleting " + entry.name + " in USERS.IDX");
