@@ -2,8 +2,8 @@
 # files by platform: on Windows every X_win32.cpp (X_win32_test.cpp) takes the place
 # of X.cpp (X_test.cpp); elsewhere the _win32 files are left out.
 
-# Tests of what only the POSIX files do (mapping a file into memory).
-set(VEXT_POSIX_ONLY_TESTS tests/platform/mapped_scan_test.cpp)
+# Tests of what only the POSIX files do.
+set(VEXT_POSIX_ONLY_TESTS)
 
 function(vext_select_platform_files var)
   set(files ${${var}})

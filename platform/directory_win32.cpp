@@ -51,6 +51,27 @@ bool DirectoryHasFile(const std::string& dosDirectory, const std::string& fileNa
   return ::GetFileAttributesW(WideFromCp437(dir + fileName).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool HostPathExists(const std::string& hostPath) {
+  return !hostPath.empty() &&
+         ::GetFileAttributesW(WideFromCp437(hostPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> ListDirectory(const std::string& hostDirectory) {
+  std::vector<std::string> names;
+  std::string pattern = NativeName(hostDirectory);
+  if (pattern.empty()) return names;
+  if (pattern.back() != '\\' && pattern.back() != ':') pattern += '\\';
+  WIN32_FIND_DATAW entry;
+  HANDLE find = ::FindFirstFileW(WideFromCp437(pattern + "*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Cp437FromWide(name));
+  } while (::FindNextFileW(find, &entry));
+  ::FindClose(find);
+  return names;
+}
+
 char PathListSeparator() { return ';'; }
 
 std::vector<std::string> SplitPathList(const std::string& path) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -202,27 +201,6 @@ void RecordFile::WriteBlock(const void* buffer, std::size_t count) {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "write", name_);
   WriteFull(fd_, buffer, count, offset_, name_);
   offset_ += static_cast<std::int64_t>(count);
-}
-
-// Windows has no call that copies between two open files inside the kernel: the
-// bytes pass through a buffer here.
-std::size_t RecordFile::CopyBytesFrom(const RecordFile& source, std::int64_t sourceOffset,
-                                      std::size_t count) {
-  if (fd_ < 0) throw DosError(kDosFileNotOpen, "write", name_);
-  if (source.fd_ < 0) throw DosError(kDosFileNotOpen, "read", source.name_);
-  std::vector<char> buffer(std::min<std::size_t>(count, 256 * 1024));
-  std::size_t done = 0;
-  while (done < count) {
-    const std::size_t want = std::min(buffer.size(), count - done);
-    const std::size_t got = ReadFull(source.fd_, buffer.data(), want,
-                                     sourceOffset + static_cast<std::int64_t>(done), source.name_);
-    if (got == 0) break;
-    WriteFull(fd_, buffer.data(), got, offset_, name_);
-    offset_ += static_cast<std::int64_t>(got);
-    done += got;
-    if (got < want) break;
-  }
-  return done;
 }
 
 void RecordFile::LockExclusive() {
