@@ -2,9 +2,6 @@
 # files by platform: on Windows every X_win32.cpp (X_win32_test.cpp) takes the place
 # of X.cpp (X_test.cpp); elsewhere the _win32 files are left out.
 
-# Tests of what only the POSIX files do.
-set(VEXT_POSIX_ONLY_TESTS)
-
 function(vext_select_platform_files var)
   set(files ${${var}})
   if(WIN32)
@@ -12,9 +9,6 @@ function(vext_select_platform_files var)
       if(f MATCHES "^(.*)_win32(_test)?\\.cpp$")
         list(REMOVE_ITEM files "${CMAKE_MATCH_1}${CMAKE_MATCH_2}.cpp")
       endif()
-    endforeach()
-    foreach(posixOnly ${VEXT_POSIX_ONLY_TESTS})
-      list(REMOVE_ITEM files "${CMAKE_SOURCE_DIR}/${posixOnly}")
     endforeach()
   else()
     list(FILTER files EXCLUDE REGEX "_win32(_test)?\\.cpp$")
