@@ -35,7 +35,6 @@ if(WIN32)
   set(CMAKE_INSTALL_DOCDIR doc CACHE PATH "Documents, in the package")
 endif()
 
-
 # GoogleTest built from source for the target; one ctest entry per test program, as
 # every wine start costs a second.
 macro(vext_windows_tests)
