@@ -11,6 +11,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 
 namespace vext {
 
@@ -24,7 +25,7 @@ namespace {
 int OpenFd(const std::string& dosName, RecordFile::Access access, int* code) {
   const int flags = (access == RecordFile::Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   const std::string path = HostPath(dosName);
-  const int fd = ::open(path.c_str(), flags);
+  const int fd = FaultInjected(FaultOp::Open) ? -1 : ::open(path.c_str(), flags);
   if (fd < 0) {
     *code = DosCodeForPath(errno, path);
     return -1;
@@ -47,7 +48,9 @@ std::size_t PreadFull(int fd, void* buffer, std::size_t count, std::int64_t offs
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pread(fd, out + done, count - done, offset + static_cast<off_t>(done));
+    const ssize_t n = FaultInjected(FaultOp::Read)
+                          ? -1
+                          : ::pread(fd, out + done, count - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(errno, "read", name);
@@ -63,7 +66,9 @@ void PwriteFull(int fd, const void* buffer, std::size_t count, std::int64_t offs
   const auto* in = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pwrite(fd, in + done, count - done, offset + static_cast<off_t>(done));
+    const ssize_t n = FaultInjected(FaultOp::Write)
+                          ? -1
+                          : ::pwrite(fd, in + done, count - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       // The descriptor is open, so EBADF means it was opened for reading only.
@@ -99,7 +104,9 @@ std::optional<RecordFile> RecordFile::TryOpen(const std::string& dosName,
 
 RecordFile RecordFile::Create(const std::string& dosName, std::size_t recordSize) {
   const std::string path = HostPath(dosName);
-  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666);
+  const int fd = FaultInjected(FaultOp::Open)
+                     ? -1
+                     : ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) throw DosError(DosCodeForPath(errno, path), "create", dosName);
   return RecordFile(fd, dosName, recordSize);
 }
@@ -182,7 +189,9 @@ std::size_t RecordFile::CopyBytesFrom(const RecordFile& source, std::int64_t sou
   while (done < count) {
     off_t from = static_cast<off_t>(sourceOffset) + static_cast<off_t>(done);
     off_t to = static_cast<off_t>(offset_);
-    const ssize_t n = ::copy_file_range(source.fd_, &from, fd_, &to, count - done, 0);
+    const ssize_t n = FaultInjected(FaultOp::Write)
+                          ? -1
+                          : ::copy_file_range(source.fd_, &from, fd_, &to, count - done, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
       // Files on different or unsuited file systems: the caller writes instead.
@@ -208,7 +217,7 @@ void RecordFile::LockExclusive() {
 void RecordFile::Sync() {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "flush", name_);
   // EINVAL: a pipe or device, which has nothing to flush.
-  if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, "flush", name_);
+  if ((FaultInjected(FaultOp::Sync) || ::fsync(fd_) != 0) && errno != EINVAL) ThrowErrno(errno, "flush", name_);
 }
 
 void RecordFile::Close() {
@@ -230,7 +239,7 @@ void DeleteFile(const std::string& dosName) {
 
 void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
   const std::string from = HostPath(fromDosName);
-  if (::rename(from.c_str(), HostPath(toDosName).c_str()) != 0) {
+  if (FaultInjected(FaultOp::Rename) || ::rename(from.c_str(), HostPath(toDosName).c_str()) != 0) {
     throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
   }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 
 namespace vext {
 
@@ -29,7 +30,7 @@ TextReader::TextReader(int fd, std::string name) : fd_(fd), name_(std::move(name
 std::optional<TextReader> TextReader::Open(const std::string& dosName, int* error) {
   int code = 0;
   const std::string path = HostPath(dosName);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = FaultInjected(FaultOp::Open) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     code = DosCodeForPath(errno, path);
   } else {
@@ -81,7 +82,7 @@ bool TextReader::Fill() {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
   ssize_t n;
   do {
-    n = ::read(fd_, buffer_, sizeof buffer_);
+    n = FaultInjected(FaultOp::Read) ? -1 : ::read(fd_, buffer_, sizeof buffer_);
   } while (n < 0 && errno == EINTR);
   if (n < 0) throw DosError(DosCodeFromErrno(errno), "read", name_);
   pos_ = 0;
@@ -123,7 +124,7 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxKeep) {
 
 void AppendTextLine(const std::string& dosName, const std::string& line) {
   const std::string path = HostPath(dosName);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = FaultInjected(FaultOp::Open) ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) throw DosError(DosCodeForPath(errno, path), "append", dosName);
   auto fail = [&](const char* operation) {
     const int err = errno;
@@ -143,7 +144,9 @@ void AppendTextLine(const std::string& dosName, const std::string& line) {
     const off_t from = st.st_size > kEndMarkWindow ? st.st_size - kEndMarkWindow : 0;
     ssize_t n;
     do {
-      n = ::pread(fd, tail, static_cast<std::size_t>(st.st_size - from), from);
+      n = FaultInjected(FaultOp::Read)
+              ? -1
+              : ::pread(fd, tail, static_cast<std::size_t>(st.st_size - from), from);
     } while (n < 0 && errno == EINTR);
     if (n < 0) fail("read");
     if (const void* mark = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(n))) {
@@ -154,8 +157,10 @@ void AppendTextLine(const std::string& dosName, const std::string& line) {
   const std::string text = line + "\r\n";
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done,
-                               at + static_cast<off_t>(done));
+    const ssize_t n = FaultInjected(FaultOp::Write)
+                          ? -1
+                          : ::pwrite(fd, text.data() + done, text.size() - done,
+                                     at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
