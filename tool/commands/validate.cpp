@@ -25,7 +25,7 @@ constexpr std::uint8_t kCopyUserFlags[3] = {0xFF, 0x03, 0xF0};
 
 }  // namespace
 
-void ValidateUser(RunContext& ctx, const std::string& text) {
+void ApplyProfile(RunContext& ctx, const std::string& text) {
   char letter = text.empty() ? '\0' : text[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') RaiseFatal(ctx, kInvalidParameters);
@@ -57,6 +57,10 @@ void ValidateUser(RunContext& ctx, const std::string& text) {
            SaturatingAdd(user.Get(UserRecord::AmountOfCredit),
                          profile.Get(ValidationProfile::CreditBonus)));
   user.Set(UserRecord::StartMenu, profile.Get(ValidationProfile::UserStartMenu));
+}
+
+void ValidateUser(RunContext& ctx, const std::string& text) {
+  ApplyProfile(ctx, text);
   WriteCurrentUser(ctx);
 }
 
