@@ -1,7 +1,9 @@
 // Every command that writes, with a failure injected at every open, read, write,
-// sync and rename it makes: each file is afterwards its old or its new self (a
-// screen that P or C writes may also stop after a prefix of the new one), nothing
-// else appears, and the exit code and last line tell what happened.
+// sync and rename it makes: each file is afterwards its old or its new self, nothing
+// else appears, and the exit code and last line tell what happened. Two allowances:
+// a screen that P or C writes may stop after a prefix of the new one (the blocks
+// written before the failure; the old screen would show the last caller's data),
+// and D, which marks two index entries with two writes, leaves each entry old or new.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,7 +79,7 @@ struct Outcome {
 };
 
 Outcome RunCommand(const std::vector<std::string>& words, const std::function<void()>& arm,
-            Files* before = nullptr) {
+                   Files* before = nullptr) {
   Board board;
   BuildBoard(board);
   if (before) *before = board.Snapshot();
@@ -152,8 +154,8 @@ TEST_P(CommandFaultTest, EveryFileIsOldOrNewAndTheExitTellsTheTruth) {
                                          StartsWith(done.files.at(path), bytes)));
         const bool records = path == c.recordFile && old.count(path) && done.files.count(path) &&
                              RecordWise(bytes, old.at(path), done.files.at(path), c.recordSize);
-        EXPECT_TRUE(wasOld || isNew || screen || records) << path << " is neither old nor new (" << bytes.size() << " bytes; exit " << o.code
-            << ", " << o.lastLine << ")";
+        EXPECT_TRUE(wasOld || isNew || screen || records)
+            << path << " is neither old nor new (exit " << o.code << ", " << o.lastLine << ")";
       }
       for (const auto& [path, bytes] : old) {
         if (done.files.count(path)) {
