@@ -5,11 +5,9 @@
 #include <string>
 
 #include "editor/editor_context.h"
+#include "generated/vext_version.h"
 
 namespace vext {
-
-// "0.5" and an alpha.
-inline constexpr char kVersionText[] = "0.5\xE0";
 
 // Runs the screen until Q or Esc; '1' edits the path.
 void BbsInformation(EditorContext& ctx);

@@ -8,6 +8,10 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need+=(libncurses-dev)
 command -v tmux >/dev/null 2>&1 || need+=(tmux)
+# The man pages' linter, and what cpack needs to compute a .deb's dependencies.
+command -v mandoc >/dev/null 2>&1 || need+=(mandoc)
+command -v dpkg-shlibdeps >/dev/null 2>&1 || need+=(dpkg-dev)
+command -v file >/dev/null 2>&1 || need+=(file)
 # The tool links statically: the C library's static archive comes with libc6-dev.
 [ -f /usr/lib/x86_64-linux-gnu/libc.a ] || [ -f /usr/lib/libc.a ] || need+=(libc6-dev)
 if [ ${#need[@]} -gt 0 ]; then

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "generated/vext_version.h"
+
 namespace vext {
 
 namespace {
@@ -13,7 +15,6 @@ constexpr int kColumns = 80;
 using BannerImage = std::array<std::uint8_t, kBannerRows * kColumns * 2>;
 
 constexpr std::uint8_t kRule = 0xC4;
-constexpr std::uint8_t kAlpha = 0xE0;
 
 void Put(BannerImage& image, int x, int y, std::uint8_t ch, std::uint8_t attr) {
   std::size_t at = static_cast<std::size_t>(((y - 1) * kColumns + (x - 1)) * 2);
@@ -110,8 +111,7 @@ BannerImage PaintBanner() {
   PutRun(image, 79, 80, 10, '-', 0x08);
 
   // The version text goes over the image, as the program writes it after the copy.
-  const std::uint8_t version[] = {'0', '.', '5', kAlpha};
-  for (int i = 0; i < 4; ++i) Put(image, 49 + i, 10, version[i], 0x0F);
+  PutText(image, 49, 10, kVersionText, 0x0F);
   return image;
 }
 

@@ -1,11 +1,42 @@
 // vextril: run by the BBS for one caller; see tool/vextril.h.
+#include <cstdio>
+#include <cstring>
 #include <new>
 
+#include "generated/vext_version.h"
 #include "platform/command_words.h"
 #include "platform/console.h"
 #include "tool/vextril.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: vextril [USER NAME] LETTER [OPTION ...] [NONVERBOSE]\n"
+    "       vextril HELP [CMDINFO | CMDLETTER | LEVELS | MCI | NONVERBOSE | LETTER]\n"
+    "       vextril --version | --help\n"
+    "Run by the BBS for one caller, in the add-on's directory: the user's handle or\n"
+    "real name in square brackets, a command letter and its options. The letters:\n"
+    "vextril HELP CMDLETTER. The manual: man vextril.\n";
+
+// --version and --help, alone on the line, are answered before anything else; the
+// BBS can never pass them (a name begins with '[', help is the word HELP).
+bool AnswersInfoOption(int argc, char** argv) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vextril %s\n", vext::kProgramVersion);
+    return true;
+  }
+  if (std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AnswersInfoOption(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   vext::Console console = vext::Console::ForStdout();
   int code;
   try {
