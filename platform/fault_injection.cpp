@@ -59,13 +59,19 @@ int FaultCalls(FaultOp op) {
   return s.calls[static_cast<int>(op)];
 }
 
-bool FaultInjected(FaultOp op) {
+bool FaultInjected(FaultOp op, std::size_t* count) {
   if (!armed.load(std::memory_order_relaxed)) return false;
   FaultState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   const int n = ++s.calls[static_cast<int>(op)];
   if (s.callNumber == 0 || op != s.op || n != s.callNumber) return false;
   if (s.effect == FaultEffect::Kill) std::_Exit(kFaultKillStatus);
+  if (s.effect == FaultEffect::Short && count != nullptr && *count > 1) {
+    *count /= 2;
+    s.effect = FaultEffect::Fail;
+    ++s.callNumber;
+    return false;
+  }
   errno = s.err;
   return true;
 }

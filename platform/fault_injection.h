@@ -7,6 +7,8 @@
 // Unarmed, a call costs one relaxed atomic load and changes nothing.
 #pragma once
 
+#include <cstddef>
+
 namespace vext {
 
 enum class FaultOp { Open, Read, Write, Sync, Rename };
@@ -14,8 +16,9 @@ constexpr int kFaultOps = 5;
 
 // What happens at the armed call.
 enum class FaultEffect {
-  Fail,  // the call fails with the armed errno
-  Kill,  // the process ends at once (_Exit), before the call, with no clean-up
+  Fail,   // the call fails with the armed errno
+  Kill,   // the process ends at once (_Exit), before the call, with no clean-up
+  Short,  // the call moves half its bytes (a full disk); the next one of its kind fails
 };
 
 // Arms one fault: the callNumber-th call of op (from 1) after arming. Arming again
@@ -30,6 +33,7 @@ int FaultCalls(FaultOp op);
 constexpr int kFaultKillStatus = 86;
 
 // The hook: true when this call must fail; errno is then set to the armed value.
-bool FaultInjected(FaultOp op);
+// A call that moves bytes passes its count, which a Short fault halves.
+bool FaultInjected(FaultOp op, std::size_t* count = nullptr);
 
 }  // namespace vext

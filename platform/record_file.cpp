@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/dos_error.h"
@@ -61,21 +63,59 @@ std::size_t PreadFull(int fd, void* buffer, std::size_t count, std::int64_t offs
   return done;
 }
 
+// What a write is about to overwrite: the file's size and the old bytes of the span
+// that lies inside it, so that a write that stops part-way (a full disk) can be
+// taken back instead of leaving a torn record.
+struct WriteUndo {
+  off_t size = -1;  // unknown (not a regular file): nothing is taken back
+  std::string old;
+};
+
+WriteUndo PrepareUndo(int fd, std::size_t count, std::int64_t offset) {
+  WriteUndo undo;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return undo;
+  if (offset < st.st_size) {
+    undo.old.resize(static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(count), st.st_size - offset)));
+    if (::pread(fd, undo.old.data(), undo.old.size(), offset) !=
+        static_cast<ssize_t>(undo.old.size()))
+      return undo;
+  }
+  undo.size = st.st_size;
+  return undo;
+}
+
+// Best effort: the failure being reported is the write's own.
+void TakeBack(int fd, const WriteUndo& undo, std::int64_t offset) {
+  if (undo.size < 0) return;
+  if (!undo.old.empty() && ::pwrite(fd, undo.old.data(), undo.old.size(), offset) !=
+                               static_cast<ssize_t>(undo.old.size()))
+    return;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > undo.size) {
+    [[maybe_unused]] const int ignored = ::ftruncate(fd, undo.size);
+  }
+}
+
 void PwriteFull(int fd, const void* buffer, std::size_t count, std::int64_t offset,
                 const std::string& name) {
   const auto* in = static_cast<const char*>(buffer);
+  const WriteUndo undo = PrepareUndo(fd, count, offset);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = FaultInjected(FaultOp::Write)
+    std::size_t want = count - done;
+    const ssize_t n = FaultInjected(FaultOp::Write, &want)
                           ? -1
-                          : ::pwrite(fd, in + done, count - done, offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
+                          : ::pwrite(fd, in + done, want, offset + static_cast<off_t>(done));
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      if (n < 0 && err == EINTR) continue;
+      if (done > 0) TakeBack(fd, undo, offset);
       // The descriptor is open, so EBADF means it was opened for reading only.
-      if (errno == EBADF) throw DosError(kDosAccessDenied, "write", name);
-      ThrowErrno(errno, "write", name);
+      if (err == EBADF) throw DosError(kDosAccessDenied, "write", name);
+      ThrowErrno(err, "write", name);
     }
-    if (n == 0) throw DosError(kDosDiskWriteError, "write", name);
     done += static_cast<std::size_t>(n);
   }
 }

@@ -1,6 +1,6 @@
 // The editor's writers of VEXTMCI.DAT, VEXTLEVS.DAT and VEXTDATA.DAT with a failure
-// injected at every open, read, write, sync and rename they make, and with the
-// process killed there: the file is afterwards its old or its new self, a failure
+// injected at every open, read, write, sync and rename they make, every write cut
+// short, and the process killed at each of those calls: the file is afterwards its old or its new self, a failure
 // is reported and leaves no temporary file, and a temporary file a kill left behind
 // is never read as the real one by the next change.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/level_record.h"
@@ -37,6 +38,12 @@ using test::WriteFileBytes;
 
 constexpr FaultOp kOps[] = {FaultOp::Open, FaultOp::Read, FaultOp::Write, FaultOp::Sync,
                             FaultOp::Rename};
+// Every kind of call fails; a write may also stop half-way, as on a full disk.
+const std::pair<FaultOp, FaultEffect> kFaults[] = {
+    {FaultOp::Open, FaultEffect::Fail},   {FaultOp::Read, FaultEffect::Fail},
+    {FaultOp::Write, FaultEffect::Fail},  {FaultOp::Write, FaultEffect::Short},
+    {FaultOp::Sync, FaultEffect::Fail},   {FaultOp::Rename, FaultEffect::Fail},
+};
 const char* const kFiles[] = {"VEXTMCI.DAT", "VEXTLEVS.DAT", "VEXTDATA.DAT"};
 const char* const kTemporaries[] = {"MCITEMP.!!!", "VEXTMCI.!!!", "VEXTLEVS.!!!", "VEXTDATA.!!!"};
 
@@ -127,10 +134,11 @@ TEST_P(RewriteFaultTest, FailureLeavesOldOrNewAndIsReported) {
   ASSERT_NE(want, old);
   const std::map<FaultOp, int> steps = calls;
 
-  for (FaultOp op : kOps) {
+  for (const auto& [op, effect] : kFaults) {
     for (int k = 1; k <= steps.at(op); ++k) {
-      SCOPED_TRACE("call " + std::to_string(k) + " of kind " + std::to_string(static_cast<int>(op)));
-      const bool failed = Change([&] { ArmFault(op, k, EIO); });
+      SCOPED_TRACE("call " + std::to_string(k) + " of kind " + std::to_string(static_cast<int>(op)) +
+                   (effect == FaultEffect::Short ? ", cut short" : ""));
+      const bool failed = Change([&] { ArmFault(op, k, ENOSPC, effect); });
       const auto now = Files();
       if (!failed) {
         EXPECT_EQ(now, want) << "a failure passed unreported";

@@ -1,5 +1,5 @@
 // Every command that writes, with a failure injected at every open, read, write,
-// sync and rename it makes: each file is afterwards its old or its new self, nothing
+// sync and rename it makes, and every write cut short: each file is afterwards its old or its new self, nothing
 // else appears, and the exit code and last line tell what happened. Two allowances:
 // a screen that P or C writes may stop after a prefix of the new one (the blocks
 // written before the failure; the old screen would show the last caller's data),
@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/index_record.h"
@@ -28,6 +29,13 @@ using Files = std::map<std::string, Bytes>;
 
 constexpr FaultOp kOps[] = {FaultOp::Open, FaultOp::Read, FaultOp::Write, FaultOp::Sync,
                             FaultOp::Rename};
+
+// Every kind of call fails; a write may also stop half-way, as on a full disk.
+const std::pair<FaultOp, FaultEffect> kFaults[] = {
+    {FaultOp::Open, FaultEffect::Fail},   {FaultOp::Read, FaultEffect::Fail},
+    {FaultOp::Write, FaultEffect::Fail},  {FaultOp::Write, FaultEffect::Short},
+    {FaultOp::Sync, FaultEffect::Fail},   {FaultOp::Rename, FaultEffect::Fail},
+};
 
 const char* OpName(FaultOp op) {
   switch (op) {
@@ -128,10 +136,11 @@ TEST_P(CommandFaultTest, EveryFileIsOldOrNewAndTheExitTellsTheTruth) {
   ASSERT_EQ(done.code, 0) << done.lastLine;
   ASSERT_NE(done.files, old) << "the command wrote nothing";
 
-  for (FaultOp op : kOps) {
+  for (const auto& [op, effect] : kFaults) {
     for (int k = 1; k <= done.calls.at(op); ++k) {
-      SCOPED_TRACE(std::string(OpName(op)) + " #" + std::to_string(k));
-      const Outcome o = RunCommand(c.words, [&] { ArmFault(op, k, EIO); });
+      SCOPED_TRACE(std::string(OpName(op)) + (effect == FaultEffect::Short ? " short #" : " #") +
+                   std::to_string(k));
+      const Outcome o = RunCommand(c.words, [&] { ArmFault(op, k, ENOSPC, effect); });
       // Success is claimed only for the whole result, or for a screen that could not be
       // opened and is reported missing.
       const bool missing = o.lastLine.size() >= 13 &&
