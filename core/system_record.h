@@ -133,4 +133,17 @@ struct SystemRecord : FixedRecord<9471> {
   }
 };
 
+// Room for the system record of any generation; a board's own size is its format's.
+struct SystemBuffer : FixedRecord<11473> {
+  // The profiles where the pre-2000 layout keeps them (for boards built in tests).
+  ValidationProfile Profile(int k) const {
+    ValidationProfile p;
+    std::memcpy(p.data(), &bytes[SystemRecord::kValidationProfilesOffset + 55 * k], 55);
+    return p;
+  }
+  void SetProfile(int k, const ValidationProfile& p) {
+    std::memcpy(&bytes[SystemRecord::kValidationProfilesOffset + 55 * k], p.data(), 55);
+  }
+};
+
 }  // namespace vext

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "core/host_detect.h"
 #include "core/screen.h"
 #include "core/setup_record.h"
 
@@ -13,6 +15,11 @@ struct EditorContext {
   Screen screen;
   SetupRecord setup;
   std::uint16_t videoSegment = 0xB800;
+  // The host generation of the board in boardDir, found once for each directory the
+  // setup names during the run.
+  std::string boardDir;
+  HostDetection board;
+  bool boardKnown = false;
 
   std::int16_t MciCount() const { return setup.Get(SetupRecord::MciCount); }
   void SetMciCount(std::int16_t n) { setup.Set(SetupRecord::MciCount, n); }

@@ -22,7 +22,9 @@ class Field {
       : screen_(ctx.screen), s_(s), width_(std::max(width, 0)),
         maxLen_(std::clamp(maxLen, 1, 255)), x_(x), y_(y), mode_(mode), pad_(static_cast<char>(pad)) {}
 
-  void Run() {
+  // True when the text was edited; otherwise s is left as it came.
+  bool Run() {
+    const std::string original = s_;
     s_.resize(maxLen_, pad_);
     Redraw();
     EditKey code = KeyNone;
@@ -40,7 +42,12 @@ class Field {
       }
       Act(code, static_cast<char>(ch), replaceDot);
     } while (code != KeyEnter && code != KeyEsc);
+    if (!edited_) {
+      s_ = original;
+      return false;
+    }
     while (!s_.empty() && s_.back() == pad_) s_.pop_back();
+    return true;
   }
 
  private:
@@ -78,6 +85,7 @@ class Field {
       case KeyChar:
       case KeyDigit:
       case KeySpace:
+        edited_ = true;
         if (curPos_ == maxLen_) {
           At(maxLen_) = ch;
         } else {
@@ -95,11 +103,13 @@ class Field {
       case KeyBackspace:
         if (curPos_ == 1) return ShortBeep();
         --curPos_;
+        edited_ = true;
         DeleteAtCursor();
         if (curPos_ <= scroll_) --scroll_;
         Redraw();
         break;
       case KeyDel:
+        if (At(curPos_) != pad_) edited_ = true;
         DeleteAtCursor();
         Redraw();
         break;
@@ -182,6 +192,7 @@ class Field {
   int curPos_ = 1;
   int scroll_ = 0;
   bool insert_ = true;
+  bool edited_ = false;
 };
 
 // Digit k (1..6) of MM/DD/YY and its place in the text.
@@ -199,15 +210,18 @@ bool DateDigitFits(const std::string& d, int k, char digit) {
 
 }  // namespace
 
-void EditField(EditorContext& ctx, std::string& s, int width, int maxLen, int x, int y,
+bool EditField(EditorContext& ctx, std::string& s, int width, int maxLen, int x, int y,
                char mode, std::uint8_t pad) {
-  Field(ctx, s, width, maxLen, x, y, mode, pad).Run();
+  return Field(ctx, s, width, maxLen, x, y, mode, pad).Run();
 }
 
-void EditDate(EditorContext& ctx, std::string& d, int x, int y) {
+bool EditDate(EditorContext& ctx, std::string& stored, int x, int y) {
   Screen& screen = ctx.screen;
-  // A short text gets its missing places, so every digit can be typed.
+  // A short text gets its missing places, so every digit can be typed; they reach
+  // the caller only with a digit.
+  std::string d = stored;
   while (d.size() < 8) d += (d.size() == 2 || d.size() == 5) ? '/' : '0';
+  bool edited = false;
   ShowCursor(screen);
   screen.video.SetCursor(x, y);
   WriteColour(screen, 0, 15, false, d);
@@ -227,15 +241,18 @@ void EditDate(EditorContext& ctx, std::string& d, int x, int y) {
     }
     if (b == 0x0D || b == 0x1B) break;
     if (b < '0' || b > '9') continue;
-    if (DateDigitFits(d, k, static_cast<char>(b)))
+    if (DateDigitFits(d, k, static_cast<char>(b))) {
       d[kDateDigitOffset[k - 1]] = static_cast<char>(b);
-    else
+      edited = true;
+    } else
       Beep(screen, kBeepFrequency, kDateDigitBeep);
     screen.video.SetCursor(x, y);
     WriteColour(screen, 0, 15, false, d);
     if (k < 6) ++k;
   }
   HideCursor(screen);
+  if (edited) stored = d;
+  return edited;
 }
 
 }  // namespace vext

@@ -1,6 +1,7 @@
 // The editors of the level form's fields: numbers, texts, dates and the two flag
 // rows, and the dispatch from a field key to its editor.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/strings.h"
@@ -24,20 +25,28 @@ void WriteValueAt(EditorContext& ctx, int x, int y, std::string_view text) {
   WriteValue(ctx.screen, 0, kValueColour, false, text);
 }
 
+// Text cut at the end of its width cells, so the next label stays whole.
+std::string_view InCells(std::string_view text, int width) {
+  return text.substr(0, static_cast<std::size_t>(std::max(width, 0)));
+}
+
 // A number field of width cells: blanked, then the value (-1 as a grey dash).
 void ShowNumber(EditorContext& ctx, int x, int y, int width, std::int32_t value) {
   Blank(ctx, x, y, width);
-  WriteValueAt(ctx, x, y, IntToStr(value));
+  WriteValueAt(ctx, x, y, InCells(IntToStr(value), width));
 }
 
-// Runs a number field of width characters over text; an empty field gives ifEmpty.
-std::int32_t RunNumberField(EditorContext& ctx, std::string text, int x, int y, int width,
-                            std::int32_t ifEmpty) {
+// Runs a number field of width characters over text; an empty field gives ifEmpty,
+// a field left without an edit nullopt (stored, the value is shown again).
+std::optional<std::int32_t> RunNumberField(EditorContext& ctx, std::string text,
+                                           std::int32_t stored, int x, int y, int width,
+                                           std::int32_t ifEmpty) {
   ShowCursor(ctx.screen);
   Blank(ctx, x, y, width);
-  EditField(ctx, text, width, width, x, y, 'N', FieldPad);
-  std::int32_t n = text.empty() ? ifEmpty : WholeNumberValue(text);
-  ShowNumber(ctx, x, y, width, n);
+  const bool edited = EditField(ctx, text, width, width, x, y, 'N', FieldPad);
+  std::optional<std::int32_t> n;
+  if (edited) n = text.empty() ? ifEmpty : WholeNumberValue(text);
+  ShowNumber(ctx, x, y, width, n.value_or(stored));
   HideCursor(ctx.screen);
   return n;
 }
@@ -92,35 +101,39 @@ int UserFlagElement(std::uint8_t key) {
 
 }  // namespace
 
-std::int32_t EditLevelNumber(EditorContext& ctx, std::int32_t value, int x, int y) {
+std::optional<std::int32_t> EditLevelNumber(EditorContext& ctx, std::int32_t value, int x, int y) {
   // An unset requirement opens as "0", ready to be typed over.
-  return RunNumberField(ctx, value == -1 ? "0" : IntToStr(value), x, y, 5, -1);
+  return RunNumberField(ctx, value == -1 ? "0" : IntToStr(value), value, x, y, 5, -1);
 }
 
-std::int32_t EditActionNumber(EditorContext& ctx, std::uint8_t value, int x, int y) {
-  return RunNumberField(ctx, IntToStr(value), x, y, 3, 0);
+std::optional<std::int32_t> EditActionNumber(EditorContext& ctx, std::uint8_t value, int x, int y) {
+  return RunNumberField(ctx, IntToStr(value), value, x, y, 3, 0);
 }
 
-std::string EditLevelText(EditorContext& ctx, std::string_view value, int x, int y, int width,
-                          int maxLen, bool upper) {
+std::optional<std::string> EditLevelText(EditorContext& ctx, std::string_view value, int x, int y,
+                                         int width, int maxLen, bool upper) {
   ShowCursor(ctx.screen);
   std::string text = value == " " ? std::string() : std::string(value);
   Blank(ctx, x, y, width);
-  EditField(ctx, text, width, maxLen, x, y, 'T', FieldPad);
-  if (upper) UpperCaseInPlace(text);
-  if (text.empty()) text = " ";
+  std::optional<std::string> result;
+  if (EditField(ctx, text, width, maxLen, x, y, 'T', FieldPad)) {
+    if (upper) UpperCaseInPlace(text);
+    if (text.empty()) text = " ";
+    result = text;
+  }
   Blank(ctx, x, y, width);
-  WriteValueAt(ctx, x, y, std::string_view(text).substr(0, static_cast<std::size_t>(std::max(width, 0))));
+  WriteValueAt(ctx, x, y, InCells(result ? *result : value, width));
   HideCursor(ctx.screen);
-  return text;
+  return result;
 }
 
-std::string EditLevelDate(EditorContext& ctx, std::string_view value, int x, int y) {
-  std::string text(value.substr(0, 8));
+std::optional<std::string> EditLevelDate(EditorContext& ctx, std::string_view value, int x, int y) {
+  std::string text(value);
   Blank(ctx, x, y, 8);
-  EditDate(ctx, text, x, y);
+  const bool edited = EditDate(ctx, text, x, y);
   Blank(ctx, x, y, 8);
-  WriteValueAt(ctx, x, y, text);
+  WriteValueAt(ctx, x, y, InCells(text, 8));
+  if (!edited) return std::nullopt;
   return text;
 }
 
@@ -136,39 +149,51 @@ void EditUserFlags(EditorContext& ctx, LevelRecord& rec) {
 void EditLevelField(EditorContext& ctx, LevelRecord& rec, char key) {
   const LevelFieldSpec* f = FindLevelField(key);
   if (!f) return;
+  // A field left without an edit writes nothing back: a stored value wider than the
+  // field, or outside the range a typed one is clamped to, stays as it is.
   switch (f->kind) {
-    case LevelFieldKind::Number16: {
-      std::int32_t n = std::clamp(EditLevelNumber(ctx, rec.Get(f->number16), f->x, f->y),
-                                  kNumber16Min, kNumber16Max);
-      rec.Set(f->number16, static_cast<std::int16_t>(n));
-      ShowNumber(ctx, f->x, f->y, 5, n);  // the stored value, should it have been clamped
+    case LevelFieldKind::Number16:
+      if (auto n = EditLevelNumber(ctx, rec.Get(f->number16), f->x, f->y)) {
+        const std::int32_t clamped = std::clamp(*n, kNumber16Min, kNumber16Max);
+        rec.Set(f->number16, static_cast<std::int16_t>(clamped));
+        ShowNumber(ctx, f->x, f->y, 5, clamped);  // the stored value, should it have been clamped
+      }
       break;
-    }
     case LevelFieldKind::Number32:
-      rec.Set(f->number32, EditLevelNumber(ctx, rec.Get(f->number32), f->x, f->y));
+      if (auto n = EditLevelNumber(ctx, rec.Get(f->number32), f->x, f->y)) rec.Set(f->number32, *n);
       break;
     case LevelFieldKind::Text:
-      rec.Set(f->text, EditLevelText(ctx, rec.Get(f->text), f->x, f->y, f->width, f->maxLen, f->upper));
+      if (auto t = EditLevelText(ctx, rec.Get(f->text), f->x, f->y, f->width, f->maxLen, f->upper))
+        rec.Set(f->text, *t);
       break;
     case LevelFieldKind::Date:
-      rec.Set(f->text, EditLevelDate(ctx, rec.Get(f->text), f->x, f->y));
+      if (auto d = EditLevelDate(ctx, rec.Get(f->text), f->x, f->y)) rec.Set(f->text, *d);
       break;
     case LevelFieldKind::Gender: {
-      // Opens empty: the first character typed is the requirement, none clears it.
-      std::string g = EditLevelText(ctx, " ", f->x, f->y, 1, 1, true);
-      rec.Set(LevelRecord::Gender, static_cast<std::uint8_t>(g[0]));
+      // Opens empty: the character typed is the requirement, a blank removes it.
+      ShowCursor(ctx.screen);
+      std::string g;
+      Blank(ctx, f->x, f->y, 1);
+      if (EditField(ctx, g, 1, 1, f->x, f->y, 'T', FieldPad)) {
+        UpperCaseInPlace(g);
+        rec.Set(LevelRecord::Gender, static_cast<std::uint8_t>(g.empty() ? ' ' : g[0]));
+      }
+      Blank(ctx, f->x, f->y, 1);
+      WriteValueAt(ctx, f->x, f->y, std::string(1, static_cast<char>(rec.Get(LevelRecord::Gender))));
+      HideCursor(ctx.screen);
       break;
     }
     case LevelFieldKind::ArFlags: EditArFlags(ctx, rec); break;
     case LevelFieldKind::UserFlags: EditUserFlags(ctx, rec); break;
     case LevelFieldKind::Action: {
-      std::int32_t n = std::clamp(EditActionNumber(ctx, rec.Get(LevelRecord::ActionTaken), f->x, f->y),
-                                  kActionMin, kActionMax);
-      rec.Set(LevelRecord::ActionTaken, static_cast<std::uint8_t>(n));
-      ShowNumber(ctx, f->x, f->y, 3, n);
-      rec.Set(LevelRecord::ActionStr,
-              EditLevelText(ctx, rec.Get(LevelRecord::ActionStr), kActionStrX, f->y, kActionStrWidth,
-                            kActionStrMaxLen, false));
+      if (auto n = EditActionNumber(ctx, rec.Get(LevelRecord::ActionTaken), f->x, f->y)) {
+        const std::int32_t clamped = std::clamp(*n, kActionMin, kActionMax);
+        rec.Set(LevelRecord::ActionTaken, static_cast<std::uint8_t>(clamped));
+        ShowNumber(ctx, f->x, f->y, 3, clamped);
+      }
+      if (auto t = EditLevelText(ctx, rec.Get(LevelRecord::ActionStr), kActionStrX, f->y,
+                                 kActionStrWidth, kActionStrMaxLen, false))
+        rec.Set(LevelRecord::ActionStr, *t);
       break;
     }
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -82,15 +83,17 @@ void ShowUserFlags(EditorContext& ctx, std::uint8_t onColour, std::uint8_t offCo
 
 // Edits the field of key (upper case) in rec; any other key changes nothing.
 void EditLevelField(EditorContext& ctx, LevelRecord& rec, char key);
+// The field editors give nullopt for a field left without an edit (Enter or Esc
+// alone): nothing is to be written back, and the stored value is shown again.
 // Five-character number field; -1 when left empty, a text that is no whole number 0.
-std::int32_t EditLevelNumber(EditorContext& ctx, std::int32_t value, int x, int y);
+std::optional<std::int32_t> EditLevelNumber(EditorContext& ctx, std::int32_t value, int x, int y);
 // Three-character number field; 0 when left empty.
-std::int32_t EditActionNumber(EditorContext& ctx, std::uint8_t value, int x, int y);
-// Text field; " " (not set) opens empty and an empty field gives " ".
-std::string EditLevelText(EditorContext& ctx, std::string_view value, int x, int y, int width,
-                          int maxLen, bool upper);
+std::optional<std::int32_t> EditActionNumber(EditorContext& ctx, std::uint8_t value, int x, int y);
+// Text field; " " (not set) opens empty and an emptied field gives " ".
+std::optional<std::string> EditLevelText(EditorContext& ctx, std::string_view value, int x, int y,
+                                         int width, int maxLen, bool upper);
 // MM/DD/YY date field.
-std::string EditLevelDate(EditorContext& ctx, std::string_view value, int x, int y);
+std::optional<std::string> EditLevelDate(EditorContext& ctx, std::string_view value, int x, int y);
 // Toggle rows: letters (ArFlags) or the access flags (UserFlags) until Enter or Esc.
 void EditArFlags(EditorContext& ctx, LevelRecord& rec);
 void EditUserFlags(EditorContext& ctx, LevelRecord& rec);

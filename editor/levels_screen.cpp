@@ -104,10 +104,14 @@ void WriteAt(EditorContext& ctx, int x, int y, std::uint8_t fg, std::uint8_t bg,
   WriteColour(ctx.screen, bg, fg, false, text);
 }
 
-void WriteValueAt(EditorContext& ctx, int x, int y, std::string_view text) {
+// A value in its own cells: cut at their end, so a stored value wider than its field
+// does not run over the next label.
+void WriteValueAt(EditorContext& ctx, int x, int y, int cells, std::string_view text) {
   ctx.screen.video.SetCursor(x, y);
-  WriteValue(ctx.screen, 0, kValueColour, false, text);
+  WriteValue(ctx.screen, 0, kValueColour, false, text.substr(0, static_cast<std::size_t>(cells)));
 }
+
+constexpr int kNumberCells = 5, kDateCells = 8, kActionCells = 3;
 
 // Each position: its character in onColour when present, else '-' in offColour.
 void ShowFlagRow(EditorContext& ctx, int x, int y, std::uint8_t on, std::uint8_t off,
@@ -188,19 +192,18 @@ void ShowLevel(EditorContext& ctx, const LevelRecord& rec, std::int16_t position
   ShowImage(ctx.screen, LevelsScreen().data(), kScreenBytes);
   for (const LevelFieldSpec& f : kFields) {
     switch (f.kind) {
-      case K::Number16: WriteValueAt(ctx, f.x, f.y, IntToStr(rec.Get(f.number16))); break;
-      case K::Number32: WriteValueAt(ctx, f.x, f.y, IntToStr(rec.Get(f.number32))); break;
-      case K::Text:
-      case K::Date: WriteValueAt(ctx, f.x, f.y, rec.Get(f.text)); break;
+      case K::Number16: WriteValueAt(ctx, f.x, f.y, kNumberCells, IntToStr(rec.Get(f.number16))); break;
+      case K::Number32: WriteValueAt(ctx, f.x, f.y, kNumberCells, IntToStr(rec.Get(f.number32))); break;
+      case K::Text: WriteValueAt(ctx, f.x, f.y, f.width, rec.Get(f.text)); break;
+      case K::Date: WriteValueAt(ctx, f.x, f.y, kDateCells, rec.Get(f.text)); break;
       case K::Gender:
-        WriteValueAt(ctx, f.x, f.y, std::string(1, static_cast<char>(rec.Get(LevelRecord::Gender))));
+        WriteValueAt(ctx, f.x, f.y, 1, std::string(1, static_cast<char>(rec.Get(LevelRecord::Gender))));
         break;
       case K::ArFlags: ShowArFlags(ctx, 9, 1, rec); break;
       case K::UserFlags: ShowUserFlags(ctx, 9, 1, rec); break;
       case K::Action:
-        WriteValueAt(ctx, f.x, f.y, IntToStr(rec.Get(LevelRecord::ActionTaken)));
-        WriteValueAt(ctx, kActionStrX, f.y,
-                     rec.Get(LevelRecord::ActionStr).substr(0, kActionStrWidth));
+        WriteValueAt(ctx, f.x, f.y, kActionCells, IntToStr(rec.Get(LevelRecord::ActionTaken)));
+        WriteValueAt(ctx, kActionStrX, f.y, kActionStrWidth, rec.Get(LevelRecord::ActionStr));
         break;
     }
   }

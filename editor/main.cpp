@@ -2,13 +2,19 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "editor/editor_context.h"
 #include "editor/main_menu.h"
 #include "generated/vext_version.h"
+#include "platform/cp437.h"
+#include "platform/directory_lock.h"
 #include "platform/dos_error.h"
 #include "platform/terminal/terminal.h"
+
+using namespace vext;
 
 namespace {
 
@@ -26,7 +32,7 @@ constexpr char kHelp[] =
 int AnswerCommandLine(int argc, char** argv) {
   if (argc <= 1) return -1;
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vextcfg %s\n", vext::kProgramVersion);
+    std::printf("vextcfg %s\n", kProgramVersion);
   } else if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kHelp, stdout);
   } else {
@@ -36,15 +42,34 @@ int AnswerCommandLine(int argc, char** argv) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Every line vextcfg prints goes through the glyph table: a file or terminal name
+// that holds control bytes must not retitle or recolour the sysop's terminal.
+void PrintLine(std::FILE* out, std::string_view text) {
+  const std::string line = Cp437StringToUtf8(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fflush(out);
+}
+
+// One editor per directory: two would write over each other's MCI and level files.
+// The hold lasts as long as hold does; false, the line printed, when another editor
+// has the directory.
+bool HoldThisDirectory(std::optional<DirectoryLock>& hold) {
+  hold = DirectoryLock::TryHold(".");
+  if (hold) return true;
+  PrintLine(stderr, "vextcfg is already running in this directory.");
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace vext;
   if (int code = AnswerCommandLine(argc, argv); code >= 0) return code;
+  std::optional<DirectoryLock> directory;
+  if (!HoldThisDirectory(directory)) return 1;
   std::string message;
   std::unique_ptr<TerminalSession> terminal = StartTerminal(&message);
   if (!terminal) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    PrintLine(stderr, message);
     return kTerminalUnusableExitCode;
   }
   EditorContext ctx;
@@ -55,15 +80,15 @@ int main(int argc, char** argv) {
     RunEditor(ctx);
   } catch (const DosError& e) {
     terminal->End();
-    std::printf("%s\n", e.ReportLine().c_str());
+    PrintLine(stdout, e.ReportLine());
     return e.code();
   } catch (const TerminalLost&) {
     terminal->End();
-    std::fprintf(stderr, "vextcfg: the terminal was lost; the setup was not saved.\n");
+    PrintLine(stderr, "vextcfg: the terminal was lost; the setup was not saved.");
     return kTerminalUnusableExitCode;
   } catch (const std::exception& e) {
     terminal->End();
-    std::fprintf(stderr, "vextcfg: %s\n", e.what());
+    PrintLine(stderr, std::string("vextcfg: ") + e.what());
     return kTerminalUnusableExitCode;
   }
   // The title screen stays above the shell's prompt, which comes on row 22.

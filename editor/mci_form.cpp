@@ -18,6 +18,7 @@ constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanPgUp = 0x49, kScan
                        kScanHome = 0x47, kScanEnd = 0x4F;
 constexpr int kFirstItem = 1, kLastItem = 600;
 constexpr int kFileItem = 150;
+constexpr int kItemCells = 3, kBaseNameCells = 8;
 
 // The picker's window and the rectangle it saves (one column wider on the left).
 constexpr int kPickerLeft = 25, kPickerTop = 5, kPickerBottom = 21, kPickerRows = 15;
@@ -86,6 +87,9 @@ void EditMciEntry(EditorContext& ctx, std::int16_t position) {
     return;
   }
 
+  // Fields left without an edit write nothing back: an item wider than its three
+  // cells (32767) or a longer base name stays as stored.
+  bool changed = false;
   for (;;) {
     DrawMciForm(ctx);
     WriteAt(ctx, 37, 11, 0, 15, PadRight(rec.Get(MciRecord::Letters), 2, ' '));
@@ -93,19 +97,24 @@ void EditMciEntry(EditorContext& ctx, std::int16_t position) {
     ItemCaption(ctx, rec, 15, 0);
 
     std::string text = IntToStr(rec.Get(MciRecord::ItemNumber));
-    EditField(ctx, text, 3, 3, 24, 14, 'N', FieldPad);
+    const bool edited = EditField(ctx, text, kItemCells, kItemCells, 24, 14, 'N', FieldPad);
     WriteAt(ctx, 24, 14, 0, 15, "   ");
-    WriteAt(ctx, 24, 14, 0, 15, text);
+    WriteAt(ctx, 24, 14, 0, 15, PadRight(text, kItemCells, ' '));
+    if (!edited) break;
 
     if (!text.empty() && text[0] == '?') {
       const std::int16_t chosen = ItemPicker(ctx);
-      if (chosen != -1) rec.Set(MciRecord::ItemNumber, chosen);
+      if (chosen != -1) {
+        rec.Set(MciRecord::ItemNumber, chosen);
+        changed = true;
+      }
       continue;
     }
     // Three characters hold -99..999; anything else is not a whole number and gives 0.
     const std::int32_t value = WholeNumberValue(text);
     rec.Set(MciRecord::ItemNumber,
             static_cast<std::int16_t>(value >= -32768 && value <= 32767 ? value : 0));
+    changed = true;
     break;
   }
 
@@ -113,15 +122,17 @@ void EditMciEntry(EditorContext& ctx, std::int16_t position) {
     std::string name = rec.Get(MciRecord::FileBaseName);
     const std::string blanks(28, ' ');
     WriteAt(ctx, 30, 14, 0, 15, blanks);
-    EditField(ctx, name, 8, 8, 30, 14, 'A', FieldPad);
+    if (EditField(ctx, name, kBaseNameCells, kBaseNameCells, 30, 14, 'A', FieldPad)) {
+      name = UpperCase(name);
+      SetBaseName(rec, name);
+      changed = true;
+    }
     WriteAt(ctx, 30, 14, 0, 15, blanks);
-    name = UpperCase(name);
-    WriteAt(ctx, 30, 14, 0, 15, name);
-    SetBaseName(rec, name);
-  } else {
+    WriteAt(ctx, 30, 14, 0, 15, PadRight(rec.Get(MciRecord::FileBaseName), kBaseNameCells, ' '));
+  } else if (changed) {
     SetBaseName(rec, "");
   }
-  WriteMciRecord(position, rec);
+  if (changed) WriteMciRecord(position, rec);
 }
 
 std::int16_t PickerMove(std::int16_t current, std::uint8_t scanCode) {

@@ -41,6 +41,11 @@ int DosCodeFromErrno(int err) {
   return kDefaultDosCode;
 }
 
+int DosCodeForReadErrno(int err) {
+  const int code = DosCodeFromErrno(err);
+  return code == kDosDiskWriteError ? kDosDiskReadError : code;
+}
+
 DosError::DosError(int code, std::string operation, std::string file)
     : std::runtime_error(FormatReport(code, operation, file)),
       code_(code),

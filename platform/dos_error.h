@@ -15,13 +15,17 @@ enum DosErrorCode : int {
   kDosTooManyOpenFiles = 4,
   kDosAccessDenied = 5,
   kDosSeekError = 25,  // a seek to a negative position
-  kDosReadPastEnd = 100,
+  kDosReadPastEnd = 100,  // also the disk read error
+  kDosDiskReadError = 100,
   kDosDiskWriteError = 101,
   kDosFileNotOpen = 103,
 };
 
 // Maps an errno value to the DOS error number (one table, in dos_error.cpp).
 int DosCodeFromErrno(int err);
+// The same for a failed read: a device error is the disk read error (100), not the
+// write error that the table gives.
+int DosCodeForReadErrno(int err);
 
 // A run-time I/O error: "Runtime error N: <operation> (<file>)".
 class DosError : public std::runtime_error {

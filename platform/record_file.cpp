@@ -55,7 +55,7 @@ std::size_t PreadFull(int fd, void* buffer, std::size_t count, std::int64_t offs
                           : ::pread(fd, out + done, count - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      ThrowErrno(errno, "read", name);
+      throw DosError(DosCodeForReadErrno(errno), "read", name);
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
@@ -252,6 +252,40 @@ void RecordFile::LockExclusive() {
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno != EINTR) ThrowErrno(errno, "lock", name_);
   }
+}
+
+bool RecordFile::LockRange(std::int64_t first, std::int64_t count, bool wait) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "lock", name_);
+  const auto size = static_cast<std::int64_t>(recordSize_);
+  if (first < 0 || count < 1 || first > INT64_MAX / size - count)
+    throw DosError(kDosSeekError, "lock", name_);
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = static_cast<off_t>(first * size);
+  range.l_len = static_cast<off_t>(count * size);
+  // Locks of the open file description: two opens in one process exclude each other
+  // too, and closing some other descriptor of the file does not drop the lock.
+  int command = wait ? F_OFD_SETLKW : F_OFD_SETLK;
+  for (;;) {
+    if (::fcntl(fd_, command, &range) == 0) return true;
+    if (errno == EINTR) continue;
+    if (!wait && (errno == EAGAIN || errno == EACCES)) return false;
+    // A kernel without such locks: the process's own record locks.
+    if (errno == EINVAL && (command == F_OFD_SETLKW || command == F_OFD_SETLK)) {
+      command = wait ? F_SETLKW : F_SETLK;
+      continue;
+    }
+    ThrowErrno(errno, "lock", name_);
+  }
+}
+
+void RecordFile::LockRecords(std::int64_t first, std::int64_t count) {
+  LockRange(first, count, true);
+}
+
+bool RecordFile::TryLockRecords(std::int64_t first, std::int64_t count) {
+  return LockRange(first, count, false);
 }
 
 void RecordFile::Sync() {

@@ -62,6 +62,12 @@ class RecordFile {
 
   // Exclusive advisory lock on the whole file, held until Close.
   void LockExclusive();
+  // Exclusive lock on the bytes of records [first, first + count), held until Close.
+  // Any other open of the file, in this process or another, that asks for one of these
+  // bytes waits (LockRecords) or is refused at once (TryLockRecords gives false). The
+  // file must be open for writing.
+  void LockRecords(std::int64_t first, std::int64_t count = 1);
+  bool TryLockRecords(std::int64_t first, std::int64_t count = 1);
   // Flushes written data to the disk.
   void Sync();
   // Closes; a failing close throws DosError. Closing twice does nothing.
@@ -69,6 +75,7 @@ class RecordFile {
 
  private:
   RecordFile(int fd, std::string name, std::size_t recordSize);
+  bool LockRange(std::int64_t first, std::int64_t count, bool wait);
   int fd_ = -1;
   std::string name_;
   std::size_t recordSize_ = 1;

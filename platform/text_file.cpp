@@ -19,10 +19,6 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 
-// Appending overwrites the first Ctrl-Z in the file's last 128 bytes, as a DOS text
-// file opened for appending does, so the new line is not hidden behind the end mark.
-constexpr off_t kEndMarkWindow = 128;
-
 }  // namespace
 
 TextReader::TextReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
@@ -84,7 +80,7 @@ bool TextReader::Fill() {
   do {
     n = FaultInjected(FaultOp::Read) ? -1 : ::read(fd_, buffer_, sizeof buffer_);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) throw DosError(DosCodeFromErrno(errno), "read", name_);
+  if (n < 0) throw DosError(DosCodeForReadErrno(errno), "read", name_);
   pos_ = 0;
   len_ = static_cast<std::size_t>(n);
   if (n == 0) ended_ = true;
@@ -119,60 +115,6 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxKeep) {
       if (pos_ < len_ && buffer_[pos_] == '\n') ++pos_;
     }
     return true;
-  }
-}
-
-void AppendTextLine(const std::string& dosName, const std::string& line) {
-  const std::string path = HostPath(dosName);
-  const int fd = FaultInjected(FaultOp::Open) ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) throw DosError(DosCodeForPath(errno, path), "append", dosName);
-  auto fail = [&](const char* operation) {
-    const int err = errno;
-    ::close(fd);
-    throw DosError(DosCodeFromErrno(err), operation, dosName);
-  };
-
-  struct stat st;
-  if (::fstat(fd, &st) != 0) fail("append");
-  if (S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    fail("append");
-  }
-  off_t at = st.st_size;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    char tail[kEndMarkWindow];
-    const off_t from = st.st_size > kEndMarkWindow ? st.st_size - kEndMarkWindow : 0;
-    ssize_t n;
-    do {
-      n = FaultInjected(FaultOp::Read)
-              ? -1
-              : ::pread(fd, tail, static_cast<std::size_t>(st.st_size - from), from);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) fail("read");
-    if (const void* mark = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(n))) {
-      at = from + (static_cast<const char*>(mark) - tail);
-    }
-  }
-
-  const std::string text = line + "\r\n";
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = FaultInjected(FaultOp::Write)
-                          ? -1
-                          : ::pwrite(fd, text.data() + done, text.size() - done,
-                                     at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      fail("write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  // What followed the end mark is cut off.
-  const off_t newEnd = at + static_cast<off_t>(text.size());
-  if (newEnd < st.st_size && ::ftruncate(fd, newEnd) != 0) fail("write");
-  if (::close(fd) != 0 && errno != EINTR) {
-    throw DosError(DosCodeFromErrno(errno), "close", dosName);
   }
 }
 

@@ -1,5 +1,5 @@
-// Text files as DOS programs see them: lines end with CR LF (a lone LF too), a
-// Ctrl-Z ends the text, lines are written with CR LF.
+// Text files as DOS programs read them: lines end with CR LF (a lone LF too), a
+// Ctrl-Z ends the text.
 #pragma once
 
 #include <cstddef>
@@ -35,9 +35,5 @@ class TextReader {
   std::size_t len_ = 0;
   bool ended_ = false;  // end of file or Ctrl-Z seen
 };
-
-// Appends line and CR LF to an existing text file. Throws DosError when the file is
-// missing or cannot be written.
-void AppendTextLine(const std::string& dosName, const std::string& line);
 
 }  // namespace vext

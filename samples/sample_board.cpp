@@ -1,21 +1,28 @@
 // vext-sample-board: writes a small Renegade board for trying Vextril out.
 //
-//   vext-sample-board DIR [--users N]
+//   vext-sample-board DIR [--users N] [--generation G0|G1|G2|G4]
 //
 // DIR/RG holds RENEGADE.DAT, DIR/RG/DATA the users, their index and the prompt
 // strings, DIR/RG/MISC the answer files, DIR/ADDON the add-on's files. The host
 // files name their directories as drive C:, so run the tool with VEXT_DRIVE_C=DIR
 // and DIR/ADDON as the current directory. --users N fills the board up to N users
 // with generated callers (for the benchmark) and prints the handle of the last one.
+// --generation writes the host's files as that generation keeps them (G0, the
+// pre-2000 layout, by default): the same board, converted field by field.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/host_field.h"
+#include "core/host_format.h"
 #include "core/index_record.h"
+#include "core/language_prompts.h"
 #include "core/level_record.h"
 #include "core/mci_record.h"
 #include "core/prompt_strings.h"
@@ -347,8 +354,223 @@ MciRecord Mci(std::string_view letters, std::int16_t item) {
 }
 
 int Usage(std::FILE* to = stderr) {
-  std::fprintf(to, "usage: vext-sample-board DIR [--users N]   (N from 6 to 32767)\n");
+  std::fprintf(to,
+               "usage: vext-sample-board DIR [--users N] [--generation G0|G1|G2|G4]"
+               "   (N from 6 to 32767)\n");
   return to == stderr ? 2 : 0;
+}
+
+// ---- Other generations ----
+
+using SysItem = HostField SystemLayout::*;
+using UserItem = HostField UserLayout::*;
+using ProfileItem = HostField ProfileLayout::*;
+
+constexpr SysItem kSystemFields[] = {
+    &SystemLayout::DataDirectory, &SystemLayout::MiscDirectory, &SystemLayout::MenuDirectory,
+    &SystemLayout::LogsDirectory, &SystemLayout::MsgsDirectory, &SystemLayout::NodeDirectory,
+    &SystemLayout::TempDirectory, &SystemLayout::ProtocolsDirectory,
+    &SystemLayout::ArchivesDirectory, &SystemLayout::MultinodeDirectory,
+    &SystemLayout::FileAttachDirectory, &SystemLayout::BbsName, &SystemLayout::BbsPhoneNumber,
+    &SystemLayout::SysOpsName, &SystemLayout::SysOpChatBeginTime, &SystemLayout::SysOpChatEndTime,
+    &SystemLayout::NormalDLHoursBegin, &SystemLayout::NormalDLHoursEnd,
+    &SystemLayout::MinBaudHoursBegin, &SystemLayout::MinBaudHoursEnd,
+    &SystemLayout::MinBaudDLHoursBegin, &SystemLayout::MinBaudDLHoursEnd,
+    &SystemLayout::MinBaudRateToLogon, &SystemLayout::MinBaudRateToDL,
+    &SystemLayout::NewuserPasswordAcs, &SystemLayout::MinimumBaudOverrideAcs,
+    &SystemLayout::QwkNetworkReplyAcs, &SystemLayout::SysOpAcs, &SystemLayout::CoSysOpAcs,
+    &SystemLayout::MessageSysOpAcs, &SystemLayout::FileSysOpAcs, &SystemLayout::SysOpPWAtLogonAcs,
+    &SystemLayout::SeePWsRemotelyAcs, &SystemLayout::PostPublicMsgAcs, &SystemLayout::SendEMailAcs,
+    &SystemLayout::SeePostedAnonAcs, &SystemLayout::SeeAnonEMailAcs,
+    &SystemLayout::MakeAnonPostsAcs, &SystemLayout::SendAnonEMailAcs,
+    &SystemLayout::SeeUnvalidatedFilesAcs, &SystemLayout::DLUnvalidatedFilesAcs,
+    &SystemLayout::NoULDLRatioAcs, &SystemLayout::NoPostCallRatioAcs,
+    &SystemLayout::NoFileCreditsCheckAcs, &SystemLayout::UploadsRequireValAcs,
+    &SystemLayout::MciCodesWhileTeleconAcs, &SystemLayout::OverrideChatHoursAcs,
+    &SystemLayout::UserStartMenuAcs, &SystemLayout::BulletinsFilenameAcs,
+    &SystemLayout::LastSystemDateAcs, &SystemLayout::NetmailAccessAcs,
+    &SystemLayout::InvisibleModeAcs, &SystemLayout::AttachFilesToMsgsAcs,
+    &SystemLayout::ChangeVoteAcs, &SystemLayout::MaxEmailPerCall, &SystemLayout::MaxFeedbackPerCall,
+    &SystemLayout::MaxPostsPerCall, &SystemLayout::MaxSysopPagesPerCall,
+    &SystemLayout::MaxMailWaiting, &SystemLayout::MaxMailCoSysOp,
+    &SystemLayout::LogonPWTriesAllowed, &SystemLayout::SysOpColorInChatMode,
+    &SystemLayout::UserColorInChatMode, &SystemLayout::MinDriveSpacePosts,
+    &SystemLayout::MinDriveSpaceUL, &SystemLayout::DaysToKeepSysopLog,
+    &SystemLayout::MinBeforeEventWarning, &SystemLayout::MinBeforeBlankingWfc,
+    &SystemLayout::FileCreditCompenRatio, &SystemLayout::FileCreditBaseSize,
+    &SystemLayout::PercentTimeToRefund, &SystemLayout::SysOpFileBaseNumber,
+    &SystemLayout::MaxKAllowedInTemp, &SystemLayout::MinKToAllowResume,
+    &SystemLayout::CreditsPerMinuteCost, &SystemLayout::CreditsPerPostCost,
+    &SystemLayout::CreditsPerEmailSent, &SystemLayout::LogonFreeTime,
+    &SystemLayout::SystemCallerNumber, &SystemLayout::NumberOfUsers,
+    &SystemLayout::ChangePasswordDays, &SystemLayout::PercentOfFilePointsBack,
+    &SystemLayout::CheckBirthAtXLogons, &SystemLayout::DaysOnline, &SystemLayout::TotalCalls,
+    &SystemLayout::TotalUsageInMinutes, &SystemLayout::TotalNumberOfPosts,
+    &SystemLayout::TotalNumberOfDLs, &SystemLayout::TotalNumberOfULs,
+};
+
+constexpr UserItem kUserFields[] = {
+    &UserLayout::Handle, &UserLayout::RealName, &UserLayout::Phone, &UserLayout::Birthdate,
+    &UserLayout::FirstOnDate, &UserLayout::LastOnDate, &UserLayout::StreetAddress,
+    &UserLayout::CityState, &UserLayout::Zipcode, &UserLayout::UserDefinedString1,
+    &UserLayout::UserDefinedString2, &UserLayout::UserDefinedString3, &UserLayout::SysOpNote,
+    &UserLayout::StartMenu, &UserLayout::Gender, &UserLayout::LevelToExpireTo,
+    &UserLayout::LastConferenceIn, &UserLayout::UserFlags, &UserLayout::StatusFlags,
+    &UserLayout::ArFlags, &UserLayout::TotalTimeOn, &UserLayout::UploadsInK,
+    &UserLayout::DownloadsInK, &UserLayout::AmountOfCredit, &UserLayout::AmountOfDebit,
+    &UserLayout::MinutesLeftToday, &UserLayout::ForwardMailTo, &UserLayout::NumberOfUploads,
+    &UserLayout::NumberOfDownloads, &UserLayout::TimesOn, &UserLayout::MessagePosts,
+    &UserLayout::EmailSent, &UserLayout::FeedbackSent, &UserLayout::MinsInBank,
+    &UserLayout::AddedToday, &UserLayout::KBytesDwnldedToday, &UserLayout::FilesDwnldedToday,
+    &UserLayout::TimeWithdrawn, &UserLayout::LastMessageBase, &UserLayout::LastFileBase,
+    &UserLayout::MailWaiting, &UserLayout::TimesOnToday, &UserLayout::IllegalLogons,
+    &UserLayout::SecurityLevel, &UserLayout::DLSecurityLevel,
+};
+
+constexpr ProfileItem kProfileFields[] = {
+    &ProfileLayout::Description, &ProfileLayout::NewSL, &ProfileLayout::NewDSL,
+    &ProfileLayout::NewArFlags, &ProfileLayout::NewUserFlags, &ProfileLayout::CreditBonus,
+    &ProfileLayout::NewCredits, &ProfileLayout::ExpirationDate, &ProfileLayout::LevelToExpireTo,
+    &ProfileLayout::AddArFlags, &ProfileLayout::AddUserFlags, &ProfileLayout::UserStartMenu,
+};
+
+// "MM/DD/YY" as the host's seconds of 00:00:01 that day (years before 30 are 20YY).
+std::int32_t DateSeconds(const std::string& text) {
+  if (text.size() != 8) return 0;
+  const int month = std::atoi(text.substr(0, 2).c_str());
+  const int day = std::atoi(text.substr(3, 2).c_str());
+  int year = std::atoi(text.substr(6, 2).c_str());
+  year += year < 30 ? 2000 : 1900;
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = y / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const long long days = static_cast<long long>(era) * 146097 + doe - 719468;
+  return static_cast<std::int32_t>(days * 86400 + 1);
+}
+
+// One field of the pre-2000 record written into another generation's: dates and
+// menus change their type, menus becoming menu 1.
+void Convert(RecordView to, const HostField& toField, const RecordView& from,
+             const HostField& fromField) {
+  if (!toField.present()) return;
+  if (toField.type == FieldType::DateSeconds && fromField.IsText())
+    to.SetNumber(toField, DateSeconds(from.Text(fromField)));
+  else if (toField.type == FieldType::MenuNumber && fromField.IsText())
+    to.SetNumber(toField, 1);
+  else
+    to.CopyFrom(toField, from, fromField);
+}
+
+struct Generation {
+  std::string_view name;
+  std::int64_t systemSize;
+};
+constexpr Generation kGenerations[] = {{"G0", 9471}, {"G1", 9473}, {"G2", 11392}, {"G4", 11473}};
+
+// The language files of a board that has them: each prompt as a one-line string,
+// the logon notes as the lines before the logon prompt.
+bool WriteLanguageFiles(const fs::path& dir, const PromptStrings& prompts, bool merged) {
+  std::map<std::string, std::map<int, std::vector<std::string>>> files;
+  for (int item = kFirstPromptItem; item <= kLastPromptItem; ++item) {
+    const std::optional<LanguagePlace> place = LanguagePlaceOf(item, merged);
+    if (!place) continue;
+    std::vector<std::string> lines;
+    if (PromptStrings::IsPromptChar(item)) {
+      lines.push_back(std::string(1, static_cast<char>(prompts.bytes[PromptStrings::PromptOffset(item)])));
+    } else {
+      if (item == 77)
+        for (int note : {75, 76}) lines.push_back(prompts.Get(PromptStrings::PromptText(note)));
+      lines.push_back(prompts.Get(PromptStrings::PromptText(item)) + "@");
+    }
+    files[place->stem][place->number] = lines;
+  }
+  if (!merged) files["RGNOTE"];  // the split layout always has its three pairs
+  for (const char* stem : {"RGLNG", "RGMAIN", "RGNOTE"}) {
+    if (merged && std::string_view(stem) != "RGLNG") continue;
+    const auto& strings = files[stem];
+    const int count = strings.empty() ? 0 : strings.rbegin()->first + 1;
+    std::vector<std::uint8_t> index(static_cast<std::size_t>(count) * 8, 0), text;
+    auto put = [&](std::size_t at, std::uint32_t v) {
+      for (int k = 0; k < 4; ++k) index[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    for (const auto& [n, lines] : strings) {
+      put(static_cast<std::size_t>(n) * 8, static_cast<std::uint32_t>(text.size() + 1));
+      std::uint32_t total = 0;
+      for (const std::string& line : lines) {
+        text.push_back(static_cast<std::uint8_t>(line.size()));
+        text.insert(text.end(), line.begin(), line.end());
+        total += static_cast<std::uint32_t>(line.size() + 1);
+      }
+      put(static_cast<std::size_t>(n) * 8 + 4, total);
+    }
+    for (auto [suffix, bytes] : {std::pair{"PR.DAT", &index}, std::pair{"TX.DAT", &text}}) {
+      std::FILE* f = std::fopen((dir / (std::string(stem) + suffix)).c_str(), "wb");
+      if (!f) return false;
+      const bool ok = bytes->empty() || std::fwrite(bytes->data(), bytes->size(), 1, f) == 1;
+      if (std::fclose(f) != 0 || !ok) return false;
+    }
+  }
+  return true;
+}
+
+bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, f) == 1;
+  return std::fclose(f) == 0 && ok;
+}
+
+// The host's files of the board in another generation's layouts.
+bool WriteGeneration(const fs::path& root, const HostFormat& format, const SystemRecord& g0System,
+                     const PromptStrings& prompts, const std::vector<UserRecord>& users) {
+  const HostFormat& g0 = DefaultFormat();
+  SystemRecord g0Copy = g0System;
+  const RecordView from(g0Copy.data(), g0Copy.kSize);
+  std::vector<std::uint8_t> system(format.systemSize, 0);
+  RecordView to(system.data(), system.size());
+  for (SysItem f : kSystemFields) Convert(to, format.system->*f, from, g0.system->*f);
+  for (int n = 0; n < 10; ++n)
+    to.SetText(Str(static_cast<std::uint16_t>(format.system->macrosOffset + 101 * n), 100),
+               from.Text(Str(static_cast<std::uint16_t>(g0.system->macrosOffset + 101 * n), 100)));
+
+  const ProfileLayout& pl = *format.profile;
+  std::vector<std::uint8_t> validate;
+  for (int k = 0; k < 26; ++k) {
+    RecordView source(g0Copy.data() + g0.system->profilesOffset + 55 * k, 55);
+    std::vector<std::uint8_t> profile(pl.size, 0);
+    RecordView target(profile.data(), profile.size());
+    for (ProfileItem f : kProfileFields) Convert(target, pl.*f, source, g0.profile->*f);
+    target.SetNumber(pl.Key, 'A' + k);
+    if (format.system->profilesOffset)
+      std::copy(profile.begin(), profile.end(), system.begin() + format.system->profilesOffset + pl.size * k);
+    else
+      validate.insert(validate.end(), profile.begin(), profile.end());
+  }
+
+  std::vector<std::uint8_t> usersFile;
+  for (const UserRecord& u : users) {
+    UserRecord copy = u;
+    const RecordView source(copy.data(), copy.kSize);
+    std::vector<std::uint8_t> record(format.user->size, 0);
+    RecordView target(record.data(), record.size());
+    for (UserItem f : kUserFields) Convert(target, format.user->*f, source, g0.user->*f);
+    target.SetNumber(format.user->ExtraCount16, 0);
+    target.SetNumber(format.user->ExtraCount32, 0);
+    target.SetText(format.user->Subscription, "A");
+    usersFile.insert(usersFile.end(), record.begin(), record.end());
+  }
+
+  to.SetText(format.system->TextPath, "C:\\RG\\TEXT\\");
+  bool ok = WriteBytes(root / "RG/RENEGADE.DAT", system) &&
+            WriteBytes(root / "RG/DATA/USERS.DAT", usersFile);
+  if (format.prompts == PromptSource::StringDat)
+    return ok && WriteRecord(root / "RG/DATA/STRING.DAT", prompts);
+  std::error_code error;
+  fs::create_directories(root / "RG/TEXT", error);
+  return ok && !error && WriteBytes(root / "RG/DATA/VALIDATE.DAT", validate) &&
+         WriteLanguageFiles(root / "RG/TEXT", prompts, format.systemSize > 11392);
 }
 
 }  // namespace
@@ -357,17 +579,30 @@ int main(int argc, char** argv) {
   if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
     return Usage(stdout);
   // An option in place of DIR is a mistake, not the name of a board to write.
-  if ((argc != 2 && argc != 4) || argv[1][0] == '-' || argv[1][0] == '\0') return Usage();
+  if (argc < 2 || argc % 2 != 0 || argc > 6 || argv[1][0] == '-' || argv[1][0] == '\0')
+    return Usage();
   const fs::path root = argv[1];
   int userCount = static_cast<int>(std::size(kSampleUsers));
   bool generated = false;
-  if (argc == 4) {
-    if (std::string_view(argv[2]) != "--users") return Usage();
-    char* end = nullptr;
-    long n = std::strtol(argv[3], &end, 10);
-    if (*end != '\0' || n < userCount || n > 32767) return Usage();
-    userCount = static_cast<int>(n);
-    generated = true;
+  const Generation* generation = &kGenerations[0];
+  bool generationGiven = false;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string_view option = argv[i];
+    if (option == "--users" && !generated) {
+      char* end = nullptr;
+      long n = std::strtol(argv[i + 1], &end, 10);
+      if (*end != '\0' || n < userCount || n > 32767) return Usage();
+      userCount = static_cast<int>(n);
+      generated = true;
+    } else if (option == "--generation" && !generationGiven) {
+      generationGiven = true;
+      generation = nullptr;
+      for (const Generation& g : kGenerations)
+        if (g.name == argv[i + 1]) generation = &g;
+      if (!generation) return Usage();
+    } else {
+      return Usage();
+    }
   }
 
   std::error_code error;
@@ -418,6 +653,12 @@ int main(int argc, char** argv) {
             WriteRecord(root / "ADDON/VEXTDATA.DAT", setup) &&
             WriteRecords(root / "ADDON/VEXTMCI.DAT", mcis) &&
             WriteRecords(root / "ADDON/VEXTLEVS.DAT", std::vector<LevelRecord>{});
+  if (ok && generation->systemSize != 9471) {
+    const HostFormat* format = FormatForSystemSize(generation->systemSize);
+    ok = WriteGeneration(root, *format, MakeSystemRecord(userCount), MakePromptStrings(), users);
+    std::error_code ignored;
+    if (format->prompts != PromptSource::StringDat) fs::remove(root / "RG/DATA/STRING.DAT", ignored);
+  }
   if (!ok) {
     std::fprintf(stderr, "vext-sample-board: cannot write the board in %s\n", root.c_str());
     return 1;

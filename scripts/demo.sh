@@ -27,3 +27,18 @@ echo "(exit code $?)"
 echo "\$ iconv -f CP437 -t UTF-8 SCREEN.ANS"
 iconv -f CP437 -t UTF-8 SCREEN.ANS
 echo
+echo
+# The same screen on a board of today's host (1.30 to 1.40): other record sizes,
+# dates kept as seconds, prompts in language files, no STRING.DAT.
+cd ../../..
+today=build/sample-board-today
+rm -rf "$today"
+build/release/vext-sample-board "$today" --generation G4
+cd "$today/ADDON"
+export VEXT_DRIVE_C="$(cd .. && pwd)"
+echo "\$ vext-sample-board DIR --generation G4; vextril [Night Owl] P samples/sample_screen.ans SCREEN.ANS \"Door game night is Friday!\" NONVERBOSE"
+"$vextril" "[Night Owl]" P ../../../samples/sample_screen.ans SCREEN.ANS "Door game night is Friday!" NONVERBOSE
+echo "(exit code $?)"
+echo "\$ iconv -f CP437 -t UTF-8 SCREEN.ANS"
+iconv -f CP437 -t UTF-8 SCREEN.ANS
+echo

@@ -51,7 +51,7 @@ void PrintDump(RunContext& ctx) {
   Console& out = ctx.console;
   const CommandLine& cmd = ctx.cmd;
   out.Line("Commandline Information:   ");
-  out.Line(" UserName  : " + ctx.user.Get(UserRecord::Handle));
+  out.Line(" UserName  : " + ctx.UserView().Text(ctx.U().Handle));
   out.Line(" UserNum   : " + IntToStr(cmd.UserNum));
   out.Line(std::string(" MethodChar: ") + cmd.MethodChar);
   for (int k = 1; k <= 10; ++k) {
@@ -97,11 +97,12 @@ void FullParse(RunContext& ctx) {
 
   cmd.UserNum = FindUserNumber(ctx, cmd.UserName);
   if (cmd.UserNum == -1) RaiseFatal(ctx, kUserDoesNotExist);
-  ReadCurrentUser(ctx);
 
   if (++n > ctx.wordCount) RaiseFatal(ctx, kInvalidParameters);
   const std::string& method = Word(ctx, n);
   cmd.MethodChar = method.empty() ? ' ' : UpperCase(method.substr(0, 1))[0];
+  // After the method char: it decides whether the record is locked.
+  ReadCurrentUser(ctx);
 
   for (int position = 0; position < 10 && n < ctx.wordCount; ++position) {
     const std::string& word = Word(ctx, ++n);

@@ -20,6 +20,7 @@ enum FatalCode : std::uint8_t {
   kVextLevsNotFound = 7,
   kLevelOutOfRange = 8,
   kUsersIdxNotFound = 9,
+  kUnknownFormat = 10,
 };
 
 class FatalError : public std::runtime_error {

@@ -6,9 +6,12 @@ namespace vext {
 
 // VEXTDATA.DAT, RENEGADE.DAT, STRING.DAT and the check that USERS.DAT opens.
 void LoadSetupAndHostData(RunContext& ctx);
-// Reads record UserNum of USERS.DAT into ctx.user.
+// Reads record UserNum of USERS.DAT into ctx.user; for a MethodChar that changes the
+// record, the record stays locked until ReleaseCurrentUser (or the run's end).
 void ReadCurrentUser(RunContext& ctx);
 // Writes ctx.user back at record UserNum of USERS.DAT.
 void WriteCurrentUser(RunContext& ctx);
+// Closes USERS.DAT where ReadCurrentUser held it, ending the lock.
+void ReleaseCurrentUser(RunContext& ctx);
 
 }  // namespace vext

@@ -10,6 +10,7 @@
 
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "tool/profiles.h"
 
 namespace vext {
 
@@ -19,87 +20,99 @@ constexpr std::size_t kMaxText = 255;
 
 std::string OneChar(std::uint8_t c) { return std::string(1, static_cast<char>(c)); }
 
-// Items 500..555 by item - 500. A zero capacity marks the items without a field
-// (510 and 512); the macros 546..555 are handled apart.
-constexpr std::array<TextField, 46> kSystemTexts = {
-    SystemRecord::DataDirectory,          SystemRecord::MiscDirectory,
-    SystemRecord::MenuDirectory,          SystemRecord::LogsDirectory,
-    SystemRecord::MsgsDirectory,          SystemRecord::NodeDirectory,
-    SystemRecord::TempDirectory,          SystemRecord::ProtocolsDirectory,
-    SystemRecord::ArchivesDirectory,      SystemRecord::MultinodeDirectory,
-    TextField{0, 0},                      SystemRecord::FileAttachDirectory,
-    TextField{0, 0},                      SystemRecord::BbsName,
-    SystemRecord::BbsPhoneNumber,         SystemRecord::SysOpsName,
-    SystemRecord::InvisibleModeAcs,       SystemRecord::AttachFilesToMsgsAcs,
-    SystemRecord::ChangeVoteAcs,          SystemRecord::NetmailAccessAcs,
-    SystemRecord::NewuserPasswordAcs,     SystemRecord::MinimumBaudOverrideAcs,
-    SystemRecord::QwkNetworkReplyAcs,     SystemRecord::SysOpAcs,
-    SystemRecord::CoSysOpAcs,             SystemRecord::MessageSysOpAcs,
-    SystemRecord::FileSysOpAcs,           SystemRecord::SysOpPWAtLogonAcs,
-    SystemRecord::SeePWsRemotelyAcs,      SystemRecord::PostPublicMsgAcs,
-    SystemRecord::SendEMailAcs,           SystemRecord::SeePostedAnonAcs,
-    SystemRecord::SeeAnonEMailAcs,        SystemRecord::MakeAnonPostsAcs,
-    SystemRecord::SendAnonEMailAcs,       SystemRecord::SeeUnvalidatedFilesAcs,
-    SystemRecord::DLUnvalidatedFilesAcs,  SystemRecord::NoULDLRatioAcs,
-    SystemRecord::NoPostCallRatioAcs,     SystemRecord::NoFileCreditsCheckAcs,
-    SystemRecord::UploadsRequireValAcs,   SystemRecord::MciCodesWhileTeleconAcs,
-    SystemRecord::OverrideChatHoursAcs,   SystemRecord::UserStartMenuAcs,
-    SystemRecord::BulletinsFilenameAcs,   SystemRecord::LastSystemDateAcs,
+using SystemItem = HostField SystemLayout::*;
+using UserItem = HostField UserLayout::*;
+
+// Items 500..545 by item - 500; nullptr for the items without a field (510, 512).
+constexpr SystemItem kSystemTexts[46] = {
+    &SystemLayout::DataDirectory,          &SystemLayout::MiscDirectory,
+    &SystemLayout::MenuDirectory,          &SystemLayout::LogsDirectory,
+    &SystemLayout::MsgsDirectory,          &SystemLayout::NodeDirectory,
+    &SystemLayout::TempDirectory,          &SystemLayout::ProtocolsDirectory,
+    &SystemLayout::ArchivesDirectory,      &SystemLayout::MultinodeDirectory,
+    nullptr,                               &SystemLayout::FileAttachDirectory,
+    nullptr,                               &SystemLayout::BbsName,
+    &SystemLayout::BbsPhoneNumber,         &SystemLayout::SysOpsName,
+    &SystemLayout::InvisibleModeAcs,       &SystemLayout::AttachFilesToMsgsAcs,
+    &SystemLayout::ChangeVoteAcs,          &SystemLayout::NetmailAccessAcs,
+    &SystemLayout::NewuserPasswordAcs,     &SystemLayout::MinimumBaudOverrideAcs,
+    &SystemLayout::QwkNetworkReplyAcs,     &SystemLayout::SysOpAcs,
+    &SystemLayout::CoSysOpAcs,             &SystemLayout::MessageSysOpAcs,
+    &SystemLayout::FileSysOpAcs,           &SystemLayout::SysOpPWAtLogonAcs,
+    &SystemLayout::SeePWsRemotelyAcs,      &SystemLayout::PostPublicMsgAcs,
+    &SystemLayout::SendEMailAcs,           &SystemLayout::SeePostedAnonAcs,
+    &SystemLayout::SeeAnonEMailAcs,        &SystemLayout::MakeAnonPostsAcs,
+    &SystemLayout::SendAnonEMailAcs,       &SystemLayout::SeeUnvalidatedFilesAcs,
+    &SystemLayout::DLUnvalidatedFilesAcs,  &SystemLayout::NoULDLRatioAcs,
+    &SystemLayout::NoPostCallRatioAcs,     &SystemLayout::NoFileCreditsCheckAcs,
+    &SystemLayout::UploadsRequireValAcs,   &SystemLayout::MciCodesWhileTeleconAcs,
+    &SystemLayout::OverrideChatHoursAcs,   &SystemLayout::UserStartMenuAcs,
+    &SystemLayout::BulletinsFilenameAcs,   &SystemLayout::LastSystemDateAcs,
 };
 
-std::string UserText(const UserRecord& u, int item) {
+// Items 556..600 by item - 556.
+constexpr SystemItem kSystemNumbers[45] = {
+    &SystemLayout::SysOpChatBeginTime,    &SystemLayout::SysOpChatEndTime,
+    &SystemLayout::NormalDLHoursBegin,    &SystemLayout::NormalDLHoursEnd,
+    &SystemLayout::MinBaudHoursBegin,     &SystemLayout::MinBaudHoursEnd,
+    &SystemLayout::MinBaudDLHoursBegin,   &SystemLayout::MinBaudDLHoursEnd,
+    &SystemLayout::MinBaudRateToLogon,    &SystemLayout::MinBaudRateToDL,
+    &SystemLayout::MaxEmailPerCall,       &SystemLayout::MaxFeedbackPerCall,
+    &SystemLayout::MaxPostsPerCall,       &SystemLayout::MaxSysopPagesPerCall,
+    &SystemLayout::MaxMailWaiting,        &SystemLayout::MaxMailCoSysOp,
+    &SystemLayout::LogonPWTriesAllowed,   &SystemLayout::SysOpColorInChatMode,
+    &SystemLayout::UserColorInChatMode,   &SystemLayout::MinDriveSpacePosts,
+    &SystemLayout::MinDriveSpaceUL,       &SystemLayout::DaysToKeepSysopLog,
+    &SystemLayout::MinBeforeEventWarning, &SystemLayout::MinBeforeBlankingWfc,
+    &SystemLayout::FileCreditCompenRatio, &SystemLayout::FileCreditBaseSize,
+    &SystemLayout::PercentTimeToRefund,   &SystemLayout::SysOpFileBaseNumber,
+    &SystemLayout::MaxKAllowedInTemp,     &SystemLayout::MinKToAllowResume,
+    &SystemLayout::CreditsPerMinuteCost,  &SystemLayout::CreditsPerPostCost,
+    &SystemLayout::CreditsPerEmailSent,   &SystemLayout::LogonFreeTime,
+    &SystemLayout::SystemCallerNumber,    &SystemLayout::NumberOfUsers,
+    &SystemLayout::ChangePasswordDays,    &SystemLayout::PercentOfFilePointsBack,
+    &SystemLayout::CheckBirthAtXLogons,   &SystemLayout::DaysOnline,
+    &SystemLayout::TotalCalls,            &SystemLayout::TotalUsageInMinutes,
+    &SystemLayout::TotalNumberOfPosts,    &SystemLayout::TotalNumberOfDLs,
+    &SystemLayout::TotalNumberOfULs,
+};
+
+// Items 1..20 by item - 1 (8 is the first three characters of the phone number).
+constexpr UserItem kUserTexts[20] = {
+    &UserLayout::Handle,       &UserLayout::RealName,           &UserLayout::StreetAddress,
+    &UserLayout::CityState,    &UserLayout::CallerId,           &UserLayout::Zipcode,
+    &UserLayout::Phone,        &UserLayout::Phone,              &UserLayout::UserDefinedString1,
+    &UserLayout::UserDefinedString2, &UserLayout::UserDefinedString3, &UserLayout::SysOpNote,
+    &UserLayout::StartMenu,    &UserLayout::Gender,             &UserLayout::Subscription,
+    &UserLayout::LevelToExpireTo, &UserLayout::LastConferenceIn, &UserLayout::Birthdate,
+    &UserLayout::FirstOnDate,  &UserLayout::LastOnDate,
+};
+
+// Items 21..45 by item - 21.
+constexpr UserItem kUserNumbers[25] = {
+    &UserLayout::TotalTimeOn,       &UserLayout::UploadsInK,        &UserLayout::DownloadsInK,
+    &UserLayout::AmountOfCredit,    &UserLayout::AmountOfDebit,     &UserLayout::MinutesLeftToday,
+    &UserLayout::ForwardMailTo,     &UserLayout::NumberOfUploads,   &UserLayout::NumberOfDownloads,
+    &UserLayout::TimesOn,           &UserLayout::MessagePosts,      &UserLayout::EmailSent,
+    &UserLayout::FeedbackSent,      &UserLayout::MinsInBank,        &UserLayout::AddedToday,
+    &UserLayout::KBytesDwnldedToday, &UserLayout::FilesDwnldedToday, &UserLayout::TimeWithdrawn,
+    &UserLayout::LastMessageBase,   &UserLayout::LastFileBase,      &UserLayout::MailWaiting,
+    &UserLayout::TimesOnToday,      &UserLayout::IllegalLogons,     &UserLayout::SecurityLevel,
+    &UserLayout::DLSecurityLevel,
+};
+
+std::string UserText(const RunContext& ctx, int item) {
+  const std::string text = ctx.UserView().Text(ctx.U().*kUserTexts[item - 1]);
   switch (item) {
-    case 1: return CapitaliseWords(u.Get(UserRecord::Handle));
-    case 2: return CapitaliseWords(u.Get(UserRecord::RealName));
-    case 3: return u.Get(UserRecord::StreetAddress);
-    case 4: return u.Get(UserRecord::CityState);
-    case 6: return u.Get(UserRecord::Zipcode);
-    case 7: return u.Get(UserRecord::Phone);
-    case 8: return u.Get(UserRecord::Phone).substr(0, 3);
-    case 9: return u.Get(UserRecord::UserDefinedString1);
-    case 10: return u.Get(UserRecord::UserDefinedString2);
-    case 11: return u.Get(UserRecord::UserDefinedString3);
-    case 12: return u.Get(UserRecord::SysOpNote);
-    case 13: return u.Get(UserRecord::StartMenu);
-    case 14: return OneChar(u.Get(UserRecord::Gender));
-    case 16: return OneChar(u.Get(UserRecord::LevelToExpireTo));
-    case 17: return OneChar(u.Get(UserRecord::LastConferenceIn));
-    case 18: return u.Get(UserRecord::Birthdate);
-    case 19: return u.Get(UserRecord::FirstOnDate);
-    case 20: return u.Get(UserRecord::LastOnDate);
-    default: return {};  // 5 and 15 have no field
+    case 1:
+    case 2: return CapitaliseWords(text);
+    case 8: return text.substr(0, 3);
+    default: return text;
   }
 }
 
-std::int32_t UserNumber(const UserRecord& u, int item) {
-  switch (item) {
-    case 21: return u.Get(UserRecord::TotalTimeOn);
-    case 22: return u.Get(UserRecord::UploadsInK);
-    case 23: return u.Get(UserRecord::DownloadsInK);
-    case 24: return u.Get(UserRecord::AmountOfCredit);
-    case 25: return u.Get(UserRecord::AmountOfDebit);
-    case 26: return u.Get(UserRecord::MinutesLeftToday);
-    case 27: return u.Get(UserRecord::ForwardMailTo);
-    case 28: return u.Get(UserRecord::NumberOfUploads);
-    case 29: return u.Get(UserRecord::NumberOfDownloads);
-    case 30: return u.Get(UserRecord::TimesOn);
-    case 31: return u.Get(UserRecord::MessagePosts);
-    case 32: return u.Get(UserRecord::EmailSent);
-    case 33: return u.Get(UserRecord::FeedbackSent);
-    case 34: return u.Get(UserRecord::MinsInBank);
-    case 35: return u.Get(UserRecord::AddedToday);
-    case 36: return u.Get(UserRecord::KBytesDwnldedToday);
-    case 37: return u.Get(UserRecord::FilesDwnldedToday);
-    case 38: return u.Get(UserRecord::TimeWithdrawn);
-    case 39: return u.Get(UserRecord::LastMessageBase);
-    case 40: return u.Get(UserRecord::LastFileBase);
-    case 41: return u.Get(UserRecord::MailWaiting);
-    case 42: return u.Get(UserRecord::TimesOnToday);
-    case 43: return u.Get(UserRecord::IllegalLogons);
-    case 44: return u.Get(UserRecord::SecurityLevel);
-    case 45: return u.Get(UserRecord::DLSecurityLevel);
-    default: return 0;
-  }
+std::int32_t UserNumber(const RunContext& ctx, int item) {
+  return ctx.UserView().Number(ctx.U().*kUserNumbers[item - 21]);
 }
 
 // Items 60..68: the loaded level's requirement and the user item it is measured on.
@@ -119,65 +132,13 @@ constexpr ShortfallRow kShortfalls[] = {
 std::int32_t Shortfall(const RunContext& ctx, int item) {
   const ShortfallRow& row = kShortfalls[item - 60];
   const std::int32_t need = ctx.level.Get(row.requirement);
-  const std::int32_t has = UserNumber(ctx.user, row.userItem);
+  const std::int32_t has = UserNumber(ctx, row.userItem);
   if (need <= has) return 0;
   // A difference beyond 32 bits (a huge requirement against a very negative value)
   // saturates rather than wrapping to a negative shortfall.
   const std::int64_t lack = static_cast<std::int64_t>(need) - has;
   return static_cast<std::int32_t>(
       std::min<std::int64_t>(lack, std::numeric_limits<std::int32_t>::max()));
-}
-
-std::int32_t SystemNumber(const SystemRecord& s, int item) {
-  using S = SystemRecord;
-  switch (item) {
-    case 556: return s.Get(S::SysOpChatBeginTime);
-    case 557: return s.Get(S::SysOpChatEndTime);
-    case 558: return s.Get(S::NormalDLHoursBegin);
-    case 559: return s.Get(S::NormalDLHoursEnd);
-    case 560: return s.Get(S::MinBaudHoursBegin);
-    case 561: return s.Get(S::MinBaudHoursEnd);
-    case 562: return s.Get(S::MinBaudDLHoursBegin);
-    case 563: return s.Get(S::MinBaudDLHoursEnd);
-    case 564: return s.Get(S::MinBaudRateToLogon);
-    case 565: return s.Get(S::MinBaudRateToDL);
-    case 566: return s.Get(S::MaxEmailPerCall);
-    case 567: return s.Get(S::MaxFeedbackPerCall);
-    case 568: return s.Get(S::MaxPostsPerCall);
-    case 569: return s.Get(S::MaxSysopPagesPerCall);
-    case 570: return s.Get(S::MaxMailWaiting);
-    case 571: return s.Get(S::MaxMailCoSysOp);
-    case 572: return s.Get(S::LogonPWTriesAllowed);
-    case 573: return s.Get(S::SysOpColorInChatMode);
-    case 574: return s.Get(S::UserColorInChatMode);
-    case 575: return s.Get(S::MinDriveSpacePosts);
-    case 576: return s.Get(S::MinDriveSpaceUL);
-    case 577: return s.Get(S::DaysToKeepSysopLog);
-    case 578: return s.Get(S::MinBeforeEventWarning);
-    case 579: return s.Get(S::MinBeforeBlankingWfc);
-    case 580: return s.Get(S::FileCreditCompenRatio);
-    case 581: return s.Get(S::FileCreditBaseSize);
-    case 582: return s.Get(S::PercentTimeToRefund);
-    case 583: return s.Get(S::SysOpFileBaseNumber);
-    case 584: return s.Get(S::MaxKAllowedInTemp);
-    case 585: return s.Get(S::MinKToAllowResume);
-    case 586: return s.Get(S::CreditsPerMinuteCost);
-    case 587: return s.Get(S::CreditsPerPostCost);
-    case 588: return s.Get(S::CreditsPerEmailSent);
-    case 589: return s.Get(S::LogonFreeTime);
-    case 590: return s.Get(S::SystemCallerNumber);
-    case 591: return s.Get(S::NumberOfUsers);
-    case 592: return s.Get(S::ChangePasswordDays);
-    case 593: return s.Get(S::PercentOfFilePointsBack);
-    case 594: return s.Get(S::CheckBirthAtXLogons);
-    case 595: return s.Get(S::DaysOnline);
-    case 596: return s.Get(S::TotalCalls);
-    case 597: return s.Get(S::TotalUsageInMinutes);
-    case 598: return s.Get(S::TotalNumberOfPosts);
-    case 599: return s.Get(S::TotalNumberOfDLs);
-    case 600: return s.Get(S::TotalNumberOfULs);
-    default: return 0;
-  }
 }
 
 // A base name that stays a plain name inside the MISC directory: 1 to 8 characters,
@@ -211,42 +172,49 @@ std::string CapitaliseWords(std::string_view text) {
 }
 
 std::string TextItemValue(const RunContext& ctx, int item) {
-  if (item >= 1 && item <= 20) return UserText(ctx.user, item);
+  if (item >= 1 && item <= 20) return UserText(ctx, item);
   if (item >= 50 && item <= 54) return ctx.OptionText(item - 49);
   if (item >= 74 && item <= 129) {
+    if (ctx.languagePrompts) return (*ctx.languagePrompts)[item - kFirstPromptItem];
     if (PromptStrings::IsPromptChar(item))
       return OneChar(ctx.prompts.Get(CharField{PromptStrings::PromptOffset(item)}));
     return ctx.prompts.Get(PromptStrings::PromptText(item));
   }
   if (item >= 200 && item <= 277) {
-    ValidationProfile p = ctx.system.Profile((item - 200) / 3);
+    const std::optional<RecordView> p = FindProfile(ctx, static_cast<char>('A' + (item - 200) / 3));
+    if (!p) return {};
+    const ProfileLayout& P = *ctx.format->profile;
     switch ((item - 200) % 3) {
-      case 0: return p.Get(ValidationProfile::Description);
-      case 1: return OneChar(p.Get(ValidationProfile::LevelToExpireTo));
-      default: return p.Get(ValidationProfile::UserStartMenu);
+      case 0: return p->Text(P.Description);
+      case 1: return p->Text(P.LevelToExpireTo);
+      default: return p->Text(P.UserStartMenu);
     }
   }
-  if (item >= 546 && item <= 555) return ctx.system.Get(SystemRecord::SysopMacro(item - 545));
+  if (item >= 546 && item <= 555)
+    return ctx.SystemView().Text(Str(
+        static_cast<std::uint16_t>(ctx.S().macrosOffset + 101 * (item - 546)), 100));
   if (item >= 500 && item <= 545) {
-    TextField f = kSystemTexts[item - 500];
-    return f.capacity ? ctx.system.Get(f) : std::string();
+    const SystemItem f = kSystemTexts[item - 500];
+    return f ? ctx.SystemView().Text(ctx.S().*f) : std::string();
   }
   return {};
 }
 
 std::int32_t NumberItemValue(const RunContext& ctx, int item) {
-  if (item >= 21 && item <= 45) return UserNumber(ctx.user, item);
+  if (item >= 21 && item <= 45) return UserNumber(ctx, item);
   if (item >= 60 && item <= 68) return Shortfall(ctx, item);
   if (item >= 278 && item <= 381) {
-    ValidationProfile p = ctx.system.Profile((item - 278) / 4);
+    const std::optional<RecordView> p = FindProfile(ctx, static_cast<char>('A' + (item - 278) / 4));
+    if (!p) return 0;
+    const ProfileLayout& P = *ctx.format->profile;
     switch ((item - 278) % 4) {
-      case 0: return p.Get(ValidationProfile::NewSL);
-      case 1: return p.Get(ValidationProfile::NewDSL);
-      case 2: return p.Get(ValidationProfile::NewCredits);
-      default: return p.Get(ValidationProfile::ExpirationDate);
+      case 0: return p->Number(P.NewSL);
+      case 1: return p->Number(P.NewDSL);
+      case 2: return p->Number(P.NewCredits);
+      default: return p->Number(P.ExpirationDate);
     }
   }
-  if (item >= 556 && item <= 600) return SystemNumber(ctx.system, item);
+  if (item >= 556 && item <= 600) return ctx.SystemView().Number(ctx.S().*kSystemNumbers[item - 556]);
   return 0;
 }
 

@@ -4,10 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/host_field.h"
+#include "core/host_format.h"
+#include "core/language_prompts.h"
 #include "core/level_record.h"
 #include "core/mci_record.h"
 #include "core/prompt_strings.h"
@@ -15,6 +20,7 @@
 #include "core/system_record.h"
 #include "core/user_record.h"
 #include "platform/console.h"
+#include "platform/record_file.h"
 
 namespace vext {
 
@@ -27,8 +33,15 @@ struct CommandLine {
   std::array<std::int32_t, 10> MsgNum{};  // option numbers
 };
 
+// Points where a test can hold a run, to make two runs overlap at a chosen moment.
+struct RunHooks {
+  std::function<void()> userLockWait;     // another run holds the user's record
+  std::function<void()> beforeUserWrite;  // the record is about to be written
+};
+
 struct RunContext {
-  explicit RunContext(Console& out) : console(out) {}
+  explicit RunContext(Console& out, RunHooks runHooks = {})
+      : console(out), hooks(std::move(runHooks)) {}
 
   Console& console;
   std::vector<std::string> words;  // the DOS command-line words
@@ -38,15 +51,37 @@ struct RunContext {
 
   SetupRecord setup;
   std::string bbsMainDir;  // BbsMainDir, where RENEGADE.DAT lies
-  SystemRecord system;
+  // The board's generation, found at start-up: the layouts every host field is
+  // read and written through.
+  const HostFormat* format = &DefaultFormat();
+  SystemBuffer system;  // the first format->systemSize bytes are the record
   std::string DataDirectory;
   std::string MiscDirectory;
   PromptStrings prompts;
-  UserRecord user;
+  // Items 74..129 where the host keeps them in language files (STRING.DAT otherwise).
+  std::optional<PromptTexts> languagePrompts;
+  // VALIDATE.DAT's whole records, where the profiles are kept there.
+  std::string validationFile;
+  UserRecord user;  // the first format->user->size bytes are the record
+  bool rereadNoticeGiven = false;
+  // USERS.DAT, held open with the user's record locked from its reading to the end of
+  // the run by a command that changes the record.
+  std::optional<RecordFile> usersFile;
+  RunHooks hooks;
   LevelRecord level{};  // the level loaded by command C; zeros otherwise
 
   // The MCI table, read once at the first code met.
   std::optional<std::vector<MciRecord>> mciTable;
+
+  const UserLayout& U() const { return *format->user; }
+  const SystemLayout& S() const { return *format->system; }
+  RecordView UserView() { return {user.data(), format->user->size}; }
+  RecordView UserView() const {
+    return {const_cast<std::uint8_t*>(user.data()), format->user->size};
+  }
+  RecordView SystemView() const {
+    return {const_cast<std::uint8_t*>(system.data()), format->systemSize};
+  }
 
   // Prints a progress line when Verbose.
   void Progress(const std::string& line) {

@@ -10,8 +10,8 @@
 
 namespace vext {
 
-int RunVextril(const std::vector<std::string>& words, Console& console) {
-  RunContext ctx(console);
+int RunVextril(const std::vector<std::string>& words, Console& console, RunHooks hooks) {
+  RunContext ctx(console, std::move(hooks));
   ctx.words = words;
   try {
     DrawBanner(ctx);
@@ -19,6 +19,7 @@ int RunVextril(const std::vector<std::string>& words, Console& console) {
     LoadSetupAndHostData(ctx);
     FullParse(ctx);
     Dispatch(ctx);
+    ReleaseCurrentUser(ctx);
     return 0;
   } catch (const FatalError& e) {
     if (!e.message().empty()) console.Line(e.message());

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "tool/run_context.h"
 
 namespace vext {
 
-int RunVextril(const std::vector<std::string>& words, Console& console);
+int RunVextril(const std::vector<std::string>& words, Console& console, RunHooks hooks = {});
 
 }  // namespace vext

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,55 @@ TEST_F(VextcfgE2eTest, ReadOnlySetupEndsWithTheRunTimeError) {
   EXPECT_FALSE(term.AlternateScreen());
 }
 
+// Every file of a directory with its bytes.
+std::map<std::string, Bytes> Files(const std::string& dir) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename()] = ReadBytes(entry.path());
+  return files;
+}
+
+// A second editor in the same directory, in a terminal of its own, is turned away at
+// once and touches nothing; the first goes on.
+TEST_F(VextcfgE2eTest, ASecondEditorInTheDirectoryIsRefused) {
+  WriteBytes(addon + "/VEXTDATA.DAT", SetupPointingAt(rg + "/", 5, 5));
+  TmuxSession first(ShellQuote(kVextcfg), addon, kEnv);
+  ASSERT_TRUE(first.WaitFor("Choose configuration to edit")) << first.Capture();
+  first.SendKeys({"2"});
+  ASSERT_TRUE(first.WaitFor("Caption")) << first.Capture();
+  const auto files = Files(addon);
+
+  TmuxSession second(ShellQuote(kVextcfg), addon, kEnv);
+  EXPECT_EQ(second.WaitForExit(), 1);
+  EXPECT_NE(second.CaptureAll().find("vextcfg is already running in this directory."),
+            std::string::npos)
+      << second.CaptureAll();
+  EXPECT_EQ(Files(addon), files);
+
+  first.SendKeys({"Escape"});
+  ASSERT_TRUE(first.WaitFor("Choose configuration to edit")) << first.Capture();
+  first.SendKeys({"Escape"});
+  EXPECT_EQ(first.WaitForExit(), 0);
+  // The directory is free again.
+  TmuxSession third(ShellQuote(kVextcfg), addon, kEnv);
+  ASSERT_TRUE(third.WaitFor("Choose configuration to edit")) << third.Capture();
+  third.SendKeys({"Escape"});
+  EXPECT_EQ(third.WaitForExit(), 0);
+}
+
+// The run-time error line comes after the terminal is restored, and still shows the
+// control bytes of a name as their glyphs instead of sending them to the terminal.
+TEST_F(VextcfgE2eTest, RunTimeErrorLineShowsControlBytesAsGlyphs) {
+  const std::string dir = root + "/rg\x1b[7m\x07";
+  fs::create_directories(dir);
+  WriteBytes(dir + "/RENEGADE.DAT", Bytes(10, 0x20));  // too short to read
+  WriteBytes(addon + "/VEXTDATA.DAT", SetupPointingAt(dir + "/", 0, 0));
+  TmuxSession term(ShellQuote(kVextcfg), addon, kEnv);
+  EXPECT_EQ(term.WaitForExit(), 100) << term.CaptureAll();
+  EXPECT_NE(term.CaptureAll().find("Runtime error 100: read (" + root + "/rg\u2190[7m\u2022/RENEGADE.DAT)"),
+            std::string::npos)
+      << term.CaptureAll();
+}
+
 TEST_F(VextcfgE2eTest, SmallTerminalIsRefusedAndAResizeIsSurvived) {
   WriteBytes(addon + "/VEXTDATA.DAT", SetupPointingAt(rg + "/", 0, 0));
   {
@@ -183,11 +233,12 @@ TEST_F(VextcfgE2eTest, SmallTerminalIsRefusedAndAResizeIsSurvived) {
   term.SendKeys({"z"});  // not taken while the screen cannot be seen
   term.Resize(80, 25);
   ASSERT_TRUE(term.WaitFor("Vextril for Renegade version")) << term.Capture();
+  // The field holds the path without its separator, which comes back on leaving.
   term.SendKeys({"End", "x", "Enter"});
-  ASSERT_TRUE(term.WaitFor(Upper(rg) + "/X/")) << term.Capture();
+  ASSERT_TRUE(term.WaitFor(Upper(rg) + "X/")) << term.Capture();
   term.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(term.WaitForExit(), 0);
-  EXPECT_EQ(PathIn(ReadBytes(addon + "/VEXTDATA.DAT")), Upper(rg) + "/X/");
+  EXPECT_EQ(PathIn(ReadBytes(addon + "/VEXTDATA.DAT")), Upper(rg) + "X/");
 }
 
 // A signal ends the editor at once: the terminal is given back in the mode it had

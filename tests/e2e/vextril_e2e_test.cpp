@@ -145,6 +145,40 @@ TEST(SampleBoard, OptionsAreNoDirectory) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// The sample board of each generation the generator writes: the host's files at
+// that generation's sizes, and the same personal screen from them.
+TEST(SampleBoard, EveryGenerationGivesTheSameScreen) {
+  struct Case {
+    const char* generation;
+    std::uintmax_t systemSize;
+    bool stringDat;
+  };
+  for (const Case c : {Case{"G0", 9471, true}, Case{"G1", 9473, true}, Case{"G2", 11392, false},
+                       Case{"G4", 11473, false}}) {
+    test::TempDir dir;
+    const std::string board = dir.path() + "/board";
+    ASSERT_EQ(Exec(VEXT_BINARY_DIR "/vext-sample-board", {board, "--generation", c.generation},
+                   dir.path(), "")
+                  .code,
+              0);
+    EXPECT_EQ(std::filesystem::file_size(board + "/RG/RENEGADE.DAT"), c.systemSize);
+    EXPECT_EQ(std::filesystem::exists(board + "/RG/DATA/STRING.DAT"), c.stringDat);
+    Result r = Exec(kVextril, {"[Night Owl]", "P", VEXT_SOURCE_DIR "/samples/sample_screen.ans",
+                               "OUT.ANS", "NONVERBOSE"},
+                    board + "/ADDON", board);
+    ASSERT_EQ(r.code, 0) << c.generation << r.out;
+    const std::string screen = test::ReadFileText(board + "/ADDON/OUT.ANS");
+    for (const char* text : {"Welcome to the Amber Lantern!", "Night Owl", "Mary Jones",
+                             "Salem, OR", "03/13/96", "Regular"})
+      EXPECT_TRUE(Contains(screen, text)) << c.generation << ": " << text;
+  }
+  test::TempDir dir;
+  EXPECT_EQ(Exec(VEXT_BINARY_DIR "/vext-sample-board", {dir.path() + "/b", "--generation", "G3"},
+                 dir.path(), "")
+                .code,
+            2);
+}
+
 // Empty file names are the standard streams. Standard output then carries the text
 // alone; the banner, the progress lines and later messages go to standard error.
 TEST(VextrilBinary, CommandPToStandardOutputMovesTheConsoleToStandardError) {

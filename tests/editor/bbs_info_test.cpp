@@ -6,6 +6,7 @@
 
 #include "core/strings.h"
 #include "platform/dos_error.h"
+#include "editor/screen_images.h"
 #include "tests/support/board.h"
 #include "tests/support/screen_probe.h"
 
@@ -107,6 +108,42 @@ TEST_F(BbsInfoTest, LongStoredPathSurvivesEnter) {
   ctx.setup.Set(SetupRecord::BbsMainDir, dir);
   Run("1\rq");
   EXPECT_EQ(MainDir(), dir);
+}
+
+// A found directory longer than the field (the setup holds 50 characters): drawn in
+// the field's 41 cells with the frame whole, kept by Enter or Esc alone, and cut to the
+// 40 characters the field takes once it is edited.
+TEST_F(BbsInfoTest, WidePathStaysInItsCellsUntilEdited) {
+  const std::string dir = "C:\\" + std::string(46, 'D') + "\\";  // 50 characters
+  ctx.setup.Set(SetupRecord::BbsMainDir, dir);
+  const ScreenImage image = BbsInfoScreen();
+  auto frameWhole = [&] {
+    for (int x = 74; x <= 80; ++x)
+      EXPECT_EQ(static_cast<std::uint8_t>(hs.Text(x, 6, 1)[0]), image[2 * (5 * 80 + x - 1)]) << x;
+  };
+  Run("q");
+  EXPECT_EQ(hs.Text(33, 6, 41), dir.substr(0, 41));
+  frameWhole();
+  Run("1\r1\x1bq");
+  EXPECT_EQ(MainDir(), dir);
+  EXPECT_EQ(hs.Text(33, 6, 41), dir.substr(0, 41));
+  frameWhole();
+  Run("1" + X(scan::End) + "x\rq");
+  EXPECT_EQ(MainDir(), "C:\\" + std::string(36, 'D') + "X\\");
+  frameWhole();
+}
+
+// Typing into a full field, opening after opening, never makes the path longer than
+// 40 characters and its separator.
+TEST_F(BbsInfoTest, PathNeverGrowsFromOneOpeningToTheNext) {
+  const std::string dir = "C:\\" + std::string(37, 'D') + "\\";  // 40 and the separator
+  ctx.setup.Set(SetupRecord::BbsMainDir, dir);
+  std::string expected = dir;
+  for (int round = 0; round < 3; ++round) {
+    Run("1y\rq");
+    expected = "Y" + expected.substr(0, 39) + "\\";
+    EXPECT_EQ(MainDir(), expected) << round;
+  }
 }
 
 TEST_F(BbsInfoTest, OtherKeysDoNothing) {

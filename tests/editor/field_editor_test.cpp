@@ -62,7 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, EditFieldTest,
     ::testing::Values(
         FieldCase{"EmptyEnter", "", 5, 5, 'T', "\r", "", 5, P + P + P + P + P, {}},
-        FieldCase{"OnlyPadComesBackEmpty", P + P, 5, 5, 'T', "\r", "", 5, P + P + P + P + P, {}},
+        FieldCase{"OnlyPadComesBackEmptyAfterAnEdit", P + P, 5, 5, 'T', "x\b\r", "", 5, P + P + P + P + P, {}},
+        // Left without an edit, the text comes back as it came, however wide.
+        FieldCase{"UneditedComesBackAsItCame", P + P, 5, 5, 'T', "\r", P + P, 5, P + P + P + P + P, {}},
+        FieldCase{"WideValueUneditedStaysWhole", "2147483647", 5, 5, 'N',
+                  X(scan::End) + X(scan::Home) + "\x1b", "2147483647", 5, "21474", {}},
+        FieldCase{"WideValueEditedIsCut", "2147483647", 5, 5, 'N', X(scan::Del) + "\r", "1474", 5,
+                  "1474" + P, {}},
+        FieldCase{"DelOnPadIsNoEdit", "ab", 5, 5, 'T', X(scan::End) + X(scan::Del) + "\r", "ab", 7,
+                  "ab" + P + P + P, {}},
         FieldCase{"EscKeepsText", "", 5, 5, 'T', "ab\x1b", "ab", 7, "ab" + P + P + P, {}},
         FieldCase{"ControlCharacterInText", "", 3, 3, 'T', "\x01\r", "\x01", 6, "\x01" + P + P, {}},
         FieldCase{"ControlCharacterRefusedInNumber", "", 3, 3, 'N', "\x01\r", "", 5, P + P + P, {kRefused}},
@@ -157,13 +165,17 @@ INSTANTIATE_TEST_SUITE_P(
                  X(scan::End) + X(scan::Home) + X(scan::Left) + X(scan::Del) + "x/\r", "01/01/01", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A short text gets its places for the digits, and keeps them only when one is typed.
 TEST(EditDateTest, ShortDateGetsItsPlaces) {
-  EditorContext ctx;
-  HeadlessScreen hs(ctx.screen);
-  hs.keys.Type("\r");
-  std::string d;
-  EditDate(ctx, d, 1, 1);
-  EXPECT_EQ(d, "00/00/00");
+  for (const char* keys : {"\r", "1\r"}) {
+    EditorContext ctx;
+    HeadlessScreen hs(ctx.screen);
+    hs.keys.Type(keys);
+    std::string d;
+    EXPECT_EQ(EditDate(ctx, d, 1, 1), keys[0] == '1');
+    EXPECT_EQ(hs.Text(1, 1, 8), keys[0] == '1' ? "10/00/00" : "00/00/00");
+    EXPECT_EQ(d, keys[0] == '1' ? "10/00/00" : "");
+  }
 }
 
 }  // namespace

@@ -91,7 +91,10 @@ TEST_P(LevelFieldCases, StoresAndShows) {
 }
 
 const FieldCase kFieldCases[] = {
-    {"UnsetNumberEnterStoresZero", 'A', nullptr, "\r",
+    {"UnsetNumberEnterStaysUnset", 'A', nullptr, "\r",
+     [](const LevelRecord& r) { EXPECT_EQ(r.Get(LevelRecord::SecurityLevel), -1); }, 8, 3,
+     std::string(1, kDash) + "    ", kDarkGrey},
+    {"UnsetNumberTypedZero", 'A', nullptr, "~0\r",
      [](const LevelRecord& r) { EXPECT_EQ(r.Get(LevelRecord::SecurityLevel), 0); }, 8, 3, "0    ",
      kLightBlue},
     {"ClearedNumberIsUnset", 'A', [](LevelRecord& r) { r.Set(LevelRecord::SecurityLevel, 20); }, "~~\r",
@@ -126,7 +129,9 @@ const FieldCase kFieldCases[] = {
     {"ClearedTextIsUnset", '4', [](LevelRecord& r) { r.Set(LevelRecord::SysOpNote, "Hi"); }, "~~\r",
      [](const LevelRecord& r) { EXPECT_EQ(r.Get(LevelRecord::SysOpNote), " "); }, 26, 16,
      std::string(1, kDash), kDarkGrey},
-    {"GenderEnterRemovesRequirement", 'H', [](LevelRecord& r) { r.Set(LevelRecord::Gender, 'M'); }, "\r",
+    {"GenderEnterKeepsRequirement", 'H', [](LevelRecord& r) { r.Set(LevelRecord::Gender, 'M'); }, "\r",
+     [](const LevelRecord& r) { EXPECT_EQ(r.Get(LevelRecord::Gender), 'M'); }, 73, 3, "M", kLightBlue},
+    {"GenderBlankRemovesRequirement", 'H', [](LevelRecord& r) { r.Set(LevelRecord::Gender, 'M'); }, " \r",
      [](const LevelRecord& r) { EXPECT_EQ(r.Get(LevelRecord::Gender), ' '); }, 73, 3,
      std::string(1, kDash), kDarkGrey},
     {"GenderUpperCased", 'H', nullptr, "f\r",

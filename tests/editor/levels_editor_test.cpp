@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -320,6 +321,74 @@ TEST_F(LevelsEditorTest, OrdinaryKeysWriteBack) {
   Run("\r");
   ASSERT_EQ(afterEnter.size(), 2u);
   EXPECT_EQ(afterEnter[0], Level(10));  // Enter, which edits nothing, wrote it back
+}
+
+// A level holding values wider than their fields (written by hand or by another
+// tool): each value drawn inside its own cells with every label and rule whole, and
+// Enter or Esc alone on every field writes the same bytes back.
+TEST_F(LevelsEditorTest, WideValuesStayInTheirCellsAndSurviveUneditedFields) {
+  LevelRecord wide = Level(-32768);  // below what a typed number is clamped to
+  wide.Set(LevelRecord::DLSecurityLevel, std::int16_t{-10000});
+  wide.Set(LevelRecord::AmountOfCredit, 2147483647);
+  wide.Set(LevelRecord::AmountOfDebit, 150000);
+  wide.Set(LevelRecord::TimesOn, std::numeric_limits<std::int32_t>::min());
+  wide.Set(LevelRecord::AddedToday, 123456);
+  wide.Set(LevelRecord::Gender, 'M');
+  wide.Set(LevelRecord::Birthdate, "12/31/99");
+  wide.Set(LevelRecord::ActionTaken, 200);
+  wide.Set(LevelRecord::ActionStr, std::string(150, 's'));
+  WriteFileBytes("VEXTLEVS.DAT", test::RecordBytes(std::vector{wide}));
+  ctx.SetLevelCount(1);
+
+  // What the form shows: the values cut at the end of their cells, every other cell
+  // the form's own.
+  auto checkScreen = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(hs.Text(8, 3, 5), "-3276");
+    EXPECT_EQ(hs.Text(21, 3, 5), "-1000");
+    EXPECT_EQ(hs.Text(76, 4, 5), "21474");
+    EXPECT_EQ(hs.Text(76, 5, 5), "15000");
+    EXPECT_EQ(hs.Text(19, 7, 5), "-2147");
+    EXPECT_EQ(hs.Text(73, 3, 1), "M");
+    EXPECT_EQ(hs.Text(18, 23, 3), "200");
+    EXPECT_EQ(hs.Text(27, 23, 54), std::string(53, 's') + " ");
+    auto cellsOf = [](const LevelFieldSpec& f) {
+      switch (f.kind) {
+        case LevelFieldKind::Text: return f.width;
+        case LevelFieldKind::Date: return 8;
+        case LevelFieldKind::Gender: return 1;
+        case LevelFieldKind::ArFlags: return 26;
+        case LevelFieldKind::UserFlags: return 15;
+        case LevelFieldKind::Action: return 3;
+        default: return 5;
+      }
+    };
+    std::vector<std::vector<bool>> value(26, std::vector<bool>(81, false));
+    for (const LevelFieldSpec& f : LevelFields())
+      for (int x = f.x; x < f.x + cellsOf(f); ++x) value[f.y][x] = true;
+    for (int x = kActionStrX; x < kActionStrX + kActionStrWidth; ++x) value[23][x] = true;
+    const ScreenImage& form = LevelsScreen();
+    for (int y = 1; y <= 24; ++y) {
+      for (int x = 1; x <= 80; ++x) {
+        if (value[y][x]) continue;
+        ASSERT_EQ(static_cast<std::uint8_t>(hs.Text(x, y, 1)[0]), form[2 * ((y - 1) * 80 + x - 1)])
+            << x << "," << y << "\n" << test::ScreenDump(hs.video());
+      }
+    }
+  };
+  Run("");
+  checkScreen("shown");
+  std::string script;
+  for (const LevelFieldSpec& f : LevelFields()) {
+    if (f.kind == LevelFieldKind::ArFlags || f.kind == LevelFieldKind::UserFlags) continue;
+    const std::string leave = f.key % 2 ? "\r" : "\x1b";  // both, over the fields
+    script += std::string(1, f.key) + leave + (f.kind == LevelFieldKind::Action ? leave : "");
+  }
+  Run(script);
+  ASSERT_EQ(OnDisk().size(), 1u);
+  EXPECT_EQ(OnDisk()[0].bytes, wide.bytes);
+
+  checkScreen("after every field");
 }
 
 TEST_F(LevelsEditorTest, MovesWriteNothing) {

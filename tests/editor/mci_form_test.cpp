@@ -140,6 +140,28 @@ TEST_F(MciFormTest, AnotherItemEmptiesTheBaseName) {
   EXPECT_EQ(records[0], MciEntry("AA", 1));
 }
 
+// Items wider than their three cells, left with Enter or Esc alone (Enter twice from
+// the list): nothing is written back, and the number stays inside its brackets.
+TEST_F(MciFormTest, UneditedFieldsKeepWideValues) {
+  const std::vector<MciRecord> records = {MciEntry("AB", 32767), MciEntry("CD", 1234),
+                                          MciEntry("EF", -32768), MciEntry("GH", 150, "LONGNAME")};
+  struct Case {
+    std::int16_t position;
+    std::string keys;
+    std::string shown;
+  };
+  const Case cases[] = {{0, "\r", "327"}, {1, "\x1b", "123"}, {2, "\r", "-32"}, {3, "\r\r", "150"}};
+  for (const Case& c : cases) {
+    Records(records);
+    const test::Bytes before = ReadFileBytes("VEXTMCI.DAT");
+    hs.keys.Type(c.keys);
+    EditMciEntry(ctx, c.position);
+    EXPECT_EQ(ReadFileBytes("VEXTMCI.DAT"), before) << c.position;
+    EXPECT_EQ(hs.Text(23, 14, 5), "[" + c.shown + "]") << c.position;
+  }
+  EXPECT_EQ(hs.Text(30, 14, 9), "LONGNAME ");
+}
+
 struct NumberCase {
   const char* typed;
   std::int16_t stored;

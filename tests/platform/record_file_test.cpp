@@ -113,6 +113,27 @@ TEST_F(RecordFileTest, FailuresCarryDosNumbers) {
   EXPECT_EQ(ThrownCode([&] { file.Write(buf); }), 103);
 }
 
+// Two opens of one file, as two nodes would hold it: a record lock keeps only its own
+// bytes from the other open, until the holder closes.
+TEST_F(RecordFileTest, RecordLocksExcludeOtherOpensOfTheirBytesOnly) {
+  test::WriteFile(Path("U.DAT"), std::string(40, 'u'));
+  RecordFile holder = RecordFile::Open(Path("U.DAT"), 10);
+  RecordFile other = RecordFile::Open(Path("U.DAT"), 10);
+  EXPECT_TRUE(holder.TryLockRecords(1));
+  EXPECT_FALSE(other.TryLockRecords(1));
+  EXPECT_FALSE(other.TryLockRecords(0, 2));
+  EXPECT_TRUE(other.TryLockRecords(0));
+  EXPECT_TRUE(other.TryLockRecords(2, 5));  // past the end of the file as well
+  EXPECT_EQ(ThrownCode([&] { other.TryLockRecords(-1); }), kDosSeekError);
+  // A third open closed meanwhile does not take the holder's lock with it.
+  RecordFile::Open(Path("U.DAT"), 10).Close();
+  RecordFile waiter = RecordFile::Open(Path("U.DAT"), 10);
+  EXPECT_FALSE(waiter.TryLockRecords(1));
+  holder.Close();
+  waiter.LockRecords(1);
+  EXPECT_FALSE(other.TryLockRecords(1));
+}
+
 TEST_F(RecordFileTest, ReadOnlyFileRefusesWriteAccess) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   test::WriteFile(Path("RO.DAT"), "x");

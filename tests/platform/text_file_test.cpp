@@ -79,34 +79,5 @@ TEST_F(TextFileTest, OpenFailures) {
   EXPECT_EQ(error, 5);
 }
 
-TEST_F(TextFileTest, AppendLine) {
-  const struct {
-    std::string before;
-    std::string after;
-  } cases[] = {
-      {"", "added\r\n"},
-      {"first\r\n", "first\r\nadded\r\n"},
-      // The end mark is overwritten, so the new line is not hidden behind it.
-      {"first\r\n\x1A", "first\r\nadded\r\n"},
-      {"first\r\n\x1A\x1A\x1A\x1A\x1A\x1A\x1A\x1A\x1A\x1A\x1A\x1A", "first\r\nadded\r\n"},
-      {"\x1A" + std::string(200, 'x'), "\x1A" + std::string(200, 'x') + "added\r\n"},
-  };
-  for (const auto& c : cases) {
-    test::WriteFile(Path("OUT.TXT"), c.before);
-    AppendTextLine(Path("OUT.TXT"), "added");
-    EXPECT_EQ(test::ReadFile(Path("OUT.TXT")), c.after);
-  }
-}
-
-TEST_F(TextFileTest, AppendToMissingFileFails) {
-  try {
-    AppendTextLine(Path("NONE.TXT"), "x");
-    FAIL() << "missing file accepted";
-  } catch (const DosError& e) {
-    EXPECT_EQ(e.code(), 2);
-  }
-  EXPECT_FALSE(test::Exists(Path("NONE.TXT")));
-}
-
 }  // namespace
 }  // namespace vext

@@ -424,31 +424,46 @@ TEST_F(LevelCheckTest, UnsetFileNames) {
   }
 }
 
-// An empty screen name (a damaged level; the editor stores " ") names no file: the
-// input is not the caller's keyboard, nor the output the standard output.
+// An empty screen name, input or output (a damaged level; the editor stores " "), is
+// no file: nothing read or written for that screen, no line appended, a normal end.
+// The validation of a met level still happens.
 TEST_F(LevelCheckTest, EmptyScreenNamesNameNoFile) {
   struct Case {
+    std::int16_t security;  // 20 meets the level, 30 does not
     const char* input;
     const char* output;
-    int code;
-    const char* firstLine;
   };
   const Case cases[] = {
-      {"", "MET.OUT", 0, " not found..."},
-      {"MET.ANS", "", 2, "Runtime error 2"},
+      {20, "", "MET.OUT"}, {20, "MET.ANS", ""}, {20, "", ""},
+      {30, "", "NOTMET.OUT"}, {30, "NOTMET.ANS", ""},
   };
   board.Write();
   WriteScreens();
+  const Bytes original = board.UsersFile();
   for (const Case& c : cases) {
-    LevelRecord level = Level(20, 100, 0, " ");
-    level.Set(L::MetInputFile, c.input);
-    level.Set(L::MetOutputFile, c.output);
+    WriteFileBytes(board.DataDir() + "/USERS.DAT", original);
+    const bool met = c.security == 20;
+    LevelRecord level = Level(c.security, 100, 2, "Welcome aboard");
+    level.Set(met ? L::MetInputFile : L::NotMetInputFile, c.input);
+    level.Set(met ? L::MetOutputFile : L::NotMetOutputFile, c.output);
     WriteFileBytes(board.AddonDir() + "/VEXTLEVS.DAT", RecordBytes(std::vector<LevelRecord>{level}));
-    EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), c.code) << c.input;
-    ASSERT_FALSE(board.LinesAfterBanner().empty());
-    EXPECT_EQ(board.LinesAfterBanner().front().rfind(c.firstLine, 0), 0u) << board.Output();
+    EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), 0) << c.input << "|" << c.output;
+    EXPECT_EQ(board.LinesAfterBanner(), std::vector<std::string>{}) << board.Output();
     EXPECT_FALSE(AddonHas("MET.OUT"));
+    EXPECT_FALSE(AddonHas("NOTMET.OUT"));
+    EXPECT_EQ(board.ReadUser(1).Get(U::SecurityLevel), met ? 11 : 25) << c.input;
   }
+}
+
+// A met screen with an end mark (an ANSI screen and its trailer record): the line goes
+// before the mark, the trailer follows unchanged.
+TEST_F(LevelCheckTest, LineGoesBeforeTheScreensEndMark) {
+  const std::string trailer = std::string("\x1A") + "SAUCE00" + std::string(121, '\x1A');
+  board.AddLevel(Level(20, 100, 2, "Welcome aboard"));
+  board.Write();
+  WriteFileText(board.AddonDir() + "/MET.ANS", "SL=&SL\r\n" + trailer);
+  ASSERT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), 0) << board.Output();
+  EXPECT_EQ(Addon("MET.OUT"), "SL=11\r\nWelcome aboard\r\n" + trailer);
 }
 
 // The appended line needs the output file: without the met screen it is a run-time

@@ -10,9 +10,12 @@ namespace vext {
 
 namespace {
 
-void AddToTotal(RunContext& ctx, Int32Field total, const char* verb, std::int32_t amount) {
+void AddToTotal(RunContext& ctx, HostField UserLayout::*total, const char* verb,
+                std::int32_t amount) {
   ctx.Progress(std::string(verb) + ctx.cmd.UserName + IntToStr(amount) + " credits...");
-  ctx.user.Set(total, SaturatedSum(ctx.user.Get(total), amount));
+  RecordView user = ctx.UserView();
+  const HostField& field = ctx.U().*total;
+  user.SetNumber(field, SaturatedSum(user.Number(field), amount));
   WriteCurrentUser(ctx);
 }
 
@@ -25,11 +28,11 @@ std::int32_t SaturatedSum(std::int32_t total, std::int32_t amount) {
 }
 
 void CreditUser(RunContext& ctx, std::int32_t amount) {
-  AddToTotal(ctx, UserRecord::AmountOfCredit, "Crediting ", amount);
+  AddToTotal(ctx, &UserLayout::AmountOfCredit, "Crediting ", amount);
 }
 
 void DebitUser(RunContext& ctx, std::int32_t amount) {
-  AddToTotal(ctx, UserRecord::AmountOfDebit, "Debiting ", amount);
+  AddToTotal(ctx, &UserLayout::AmountOfDebit, "Debiting ", amount);
 }
 
 }  // namespace vext

@@ -13,12 +13,13 @@
 namespace vext {
 
 void DeleteUser(RunContext& ctx) {
-  const std::string handle = ctx.user.Get(UserRecord::Handle);
+  RecordView user = ctx.UserView();
+  const std::string handle = user.Text(ctx.U().Handle);
   ctx.Progress("Deleting " + handle + " in USERS.DAT...");
-  ctx.user.Put(UserRecord::StatusFlags, UserRecord::kDeletedFlag, true);
+  user.Put(ctx.U().StatusFlags, UserRecord::kDeletedFlag, true);
   WriteCurrentUser(ctx);
   MarkIndexEntryDeleted(ctx, handle);
-  MarkIndexEntryDeleted(ctx, ctx.user.Get(UserRecord::RealName));
+  MarkIndexEntryDeleted(ctx, user.Text(ctx.U().RealName));
 }
 
 void MarkIndexEntryDeleted(RunContext& ctx, const std::string& nameIn) {

@@ -6,7 +6,6 @@
 #include "core/append_line.h"
 #include "core/level_record.h"
 #include "core/strings.h"
-#include "core/user_record.h"
 #include "platform/record_file.h"
 #include "tool/commands/commands.h"
 #include "tool/expand.h"
@@ -18,101 +17,110 @@ namespace vext {
 namespace {
 
 using L = LevelRecord;
-using U = UserRecord;
+using UserItem = HostField UserLayout::*;
 
 struct TextRequirement {
   TextField level;
-  TextField user;
+  UserItem user;
 };
 constexpr TextRequirement kTexts[] = {
-    {L::CityState, U::CityState},
-    {L::UserDefinedString1, U::UserDefinedString1},
-    {L::UserDefinedString2, U::UserDefinedString2},
-    {L::UserDefinedString3, U::UserDefinedString3},
-    {L::SysOpNote, U::SysOpNote},
+    {L::CityState, &UserLayout::CityState},
+    {L::UserDefinedString1, &UserLayout::UserDefinedString1},
+    {L::UserDefinedString2, &UserLayout::UserDefinedString2},
+    {L::UserDefinedString3, &UserLayout::UserDefinedString3},
+    {L::SysOpNote, &UserLayout::SysOpNote},
 };
 constexpr TextRequirement kDates[] = {
-    {L::Birthdate, U::Birthdate},
-    {L::FirstOnDate, U::FirstOnDate},
-    {L::LastOnDate, U::LastOnDate},
+    {L::Birthdate, &UserLayout::Birthdate},
+    {L::FirstOnDate, &UserLayout::FirstOnDate},
+    {L::LastOnDate, &UserLayout::LastOnDate},
 };
 struct SetRequirement {
   SetField level;
-  SetField user;
+  UserItem user;
 };
 constexpr SetRequirement kSets[] = {
-    {L::UserFlags, U::UserFlags},
-    {L::ArFlags, U::ArFlags},
+    {L::UserFlags, &UserLayout::UserFlags},
+    {L::ArFlags, &UserLayout::ArFlags},
+};
+// 32-bit requirements on the user's counters, each widened as its type says
+// (unsigned fields with zeros, signed ones with their sign).
+struct CounterRequirement {
+  Int32Field level;
+  UserItem user;
+};
+constexpr CounterRequirement kCounters[] = {
+    {L::TotalTimeOn, &UserLayout::TotalTimeOn},
+    {L::UploadsInK, &UserLayout::UploadsInK},
+    {L::DownloadsInK, &UserLayout::DownloadsInK},
+    {L::AmountOfCredit, &UserLayout::AmountOfCredit},
+    {L::AmountOfDebit, &UserLayout::AmountOfDebit},
+    {L::ExtraCount32, &UserLayout::ExtraCount32},
+    {L::ExtraCount16, &UserLayout::ExtraCount16},
+    {L::NumberOfUploads, &UserLayout::NumberOfUploads},
+    {L::NumberOfDownloads, &UserLayout::NumberOfDownloads},
+    {L::TimesOn, &UserLayout::TimesOn},
+    {L::MessagePosts, &UserLayout::MessagePosts},
+    {L::EmailSent, &UserLayout::EmailSent},
+    {L::FeedbackSent, &UserLayout::FeedbackSent},
+    {L::MinsInBank, &UserLayout::MinsInBank},
+    {L::AddedToday, &UserLayout::AddedToday},
+    {L::KBytesDwnldedToday, &UserLayout::KBytesDwnldedToday},
+    {L::FilesDwnldedToday, &UserLayout::FilesDwnldedToday},
+};
+// 16-bit requirements on the user's bytes.
+struct ByteRequirement {
+  Int16Field level;
+  UserItem user;
+};
+constexpr ByteRequirement kBytes[] = {
+    {L::MailWaiting, &UserLayout::MailWaiting},
+    {L::TimesOnToday, &UserLayout::TimesOnToday},
+    {L::IllegalLogons, &UserLayout::IllegalLogons},
+    {L::SecurityLevel, &UserLayout::SecurityLevel},
+    {L::DLSecurityLevel, &UserLayout::DLSecurityLevel},
 };
 
-// The user's counters as the check widens them: unsigned fields with zeros, signed
-// ones with their sign.
-std::int32_t Widened(const UserRecord& u, Int32Field f) { return u.Get(f); }
-std::int32_t Widened(const UserRecord& u, UInt16Field f) { return u.Get(f); }
-
-bool AtLeast32(const LevelRecord& level, Int32Field requirement, std::int32_t value) {
-  const std::int32_t r = level.Get(requirement);
-  return r == -1 || value >= r;
+// An empty screen name (the editor stores " " for none; an empty one comes from a
+// damaged or hand-made level) is no file: neither the caller's keyboard nor the
+// standard output, and no run-time error either. The screen is then not made.
+bool NamesScreen(const std::string& input, const std::string& output) {
+  return !input.empty() && !output.empty();
 }
 
 }  // namespace
 
 bool MeetsLevel(const RunContext& ctx, const LevelRecord& level) {
-  const UserRecord& u = ctx.user;
+  const RecordView u = ctx.UserView();
+  const UserLayout& U = ctx.U();
   bool met = true;
 
   for (const auto& t : kTexts) {
     const std::string r = level.Get(t.level);
-    if (r != " " && u.Get(t.user) != r) met = false;
+    if (r != " " && u.Text(U.*t.user) != r) met = false;
   }
-  // Dates are compared as the host's texts, not as calendar dates.
+  // Dates are compared as the host's texts, not as calendar dates; dates kept as
+  // seconds read as the same "MM/DD/YY" texts (none: the empty text).
   for (const auto& d : kDates) {
     const std::string r = level.Get(d.level);
-    if (r != "01/01/01" && u.Get(d.user) > r) met = false;
+    if (r != "01/01/01" && u.Text(U.*d.user) > r) met = false;
   }
   for (const auto& s : kSets) {
+    const std::uint8_t* have = u.SetBytes(U.*s.user);
     if (!level.IsEmpty(s.level) &&
-        std::memcmp(u.SetBytes(s.user), level.SetBytes(s.level), s.user.size) != 0)
+        (!have || std::memcmp(have, level.SetBytes(s.level), s.level.size) != 0))
       met = false;
   }
   const std::uint8_t gender = level.Get(L::Gender);
-  if (gender != ' ' && u.Get(U::Gender) != gender) met = false;
+  if (gender != ' ' && u.Number(U.Gender) != gender) met = false;
 
-  const bool counters32[] = {
-      AtLeast32(level, L::TotalTimeOn, Widened(u, U::TotalTimeOn)),
-      AtLeast32(level, L::UploadsInK, Widened(u, U::UploadsInK)),
-      AtLeast32(level, L::DownloadsInK, Widened(u, U::DownloadsInK)),
-      AtLeast32(level, L::AmountOfCredit, Widened(u, U::AmountOfCredit)),
-      AtLeast32(level, L::AmountOfDebit, Widened(u, U::AmountOfDebit)),
-      AtLeast32(level, L::ExtraCount32, Widened(u, U::ExtraCount32)),
-      AtLeast32(level, L::ExtraCount16, Widened(u, U::ExtraCount16)),
-      AtLeast32(level, L::NumberOfUploads, Widened(u, U::NumberOfUploads)),
-      AtLeast32(level, L::NumberOfDownloads, Widened(u, U::NumberOfDownloads)),
-      AtLeast32(level, L::TimesOn, Widened(u, U::TimesOn)),
-      AtLeast32(level, L::MessagePosts, Widened(u, U::MessagePosts)),
-      AtLeast32(level, L::EmailSent, Widened(u, U::EmailSent)),
-      AtLeast32(level, L::FeedbackSent, Widened(u, U::FeedbackSent)),
-      AtLeast32(level, L::MinsInBank, Widened(u, U::MinsInBank)),
-      AtLeast32(level, L::AddedToday, Widened(u, U::AddedToday)),
-      AtLeast32(level, L::KBytesDwnldedToday, Widened(u, U::KBytesDwnldedToday)),
-      AtLeast32(level, L::FilesDwnldedToday, Widened(u, U::FilesDwnldedToday)),
-  };
-  for (bool ok : counters32) met = met && ok;
-
-  // 16-bit requirements on the user's bytes, widened without sign.
-  struct ByteRequirement {
-    Int16Field level;
-    ByteField user;
-  };
-  static constexpr ByteRequirement kBytes[] = {
-      {L::MailWaiting, U::MailWaiting},     {L::TimesOnToday, U::TimesOnToday},
-      {L::IllegalLogons, U::IllegalLogons}, {L::SecurityLevel, U::SecurityLevel},
-      {L::DLSecurityLevel, U::DLSecurityLevel},
-  };
+  for (const auto& c : kCounters) {
+    const std::int32_t r = level.Get(c.level);
+    if (r != -1 && u.Number(U.*c.user) < r) met = false;
+  }
   for (const auto& b : kBytes) {
     const std::int16_t r = level.Get(b.level);
-    const auto value = static_cast<std::int16_t>(u.Get(b.user));
-    if (r != -1 && value < r) met = false;
+    if (r != -1 && u.Number(U.*b.user) < r) met = false;
   }
   return met;
 }
@@ -135,8 +143,9 @@ void ConditionalLevelCheck(RunContext& ctx) {
 
   if (!MeetsLevel(ctx, level)) {
     ctx.Progress(" - Minimum requirements NOT met");
-    ProcessTextFile(ctx, level.Get(L::NotMetInputFile), level.Get(L::NotMetOutputFile),
-                    EmptyName::NoFile);
+    const std::string input = level.Get(L::NotMetInputFile);
+    const std::string output = level.Get(L::NotMetOutputFile);
+    if (NamesScreen(input, output)) ProcessTextFile(ctx, input, output, EmptyName::NoFile);
     return;
   }
 
@@ -160,9 +169,11 @@ void ConditionalLevelCheck(RunContext& ctx) {
   }
   if (changed) WriteCurrentUser(ctx);
 
+  const std::string input = level.Get(L::MetInputFile);
   const std::string output = level.Get(L::MetOutputFile);
-  const ProcessResult screen =
-      ProcessTextFile(ctx, level.Get(L::MetInputFile), output, EmptyName::NoFile);
+  // The line belongs to the met screen: without one there is nowhere to put it.
+  if (!NamesScreen(input, output)) return;
+  const ProcessResult screen = ProcessTextFile(ctx, input, output, EmptyName::NoFile);
   // A met screen named as its own output was left alone: the line would land in the
   // sysop's template, one more with every run.
   const std::string actionStr = level.Get(L::ActionStr);

@@ -9,25 +9,25 @@
 namespace vext {
 
 void ReplaceUserDefinedString(RunContext& ctx, std::uint8_t number, const std::string& text) {
-  static constexpr TextField kStrings[] = {UserRecord::UserDefinedString1,
-                                           UserRecord::UserDefinedString2,
-                                           UserRecord::UserDefinedString3};
+  static constexpr HostField UserLayout::*kStrings[] = {&UserLayout::UserDefinedString1,
+                                                      &UserLayout::UserDefinedString2,
+                                                      &UserLayout::UserDefinedString3};
   if (number < 1 || number > 3) RaiseFatal(ctx, kInvalidParameters);
   ctx.Progress("Replacing " + ctx.cmd.UserName + "'s User-defined String #" + IntToStr(number) +
                "...");
-  ctx.user.Set(kStrings[number - 1], text);
+  ctx.UserView().SetText(ctx.U().*kStrings[number - 1], text);
   WriteCurrentUser(ctx);
 }
 
 void ReplaceSysOpNote(RunContext& ctx, const std::string& text) {
   ctx.Progress("Replacing " + ctx.cmd.UserName + "'s Sysop Note...");
-  ctx.user.Set(UserRecord::SysOpNote, text);
+  ctx.UserView().SetText(ctx.U().SysOpNote, text);
   WriteCurrentUser(ctx);
 }
 
 void SetCityState(RunContext& ctx, const std::string& text) {
   ctx.Progress("Replacing " + ctx.cmd.UserName + "'s City/State String...");
-  ctx.user.Set(UserRecord::CityState, text);
+  ctx.UserView().SetText(ctx.U().CityState, text);
 }
 
 void ReplaceCityState(RunContext& ctx, const std::string& text) {

@@ -31,7 +31,7 @@ void WriteShortMessage(RunContext& ctx) {
   file->Write(message.data());
   file->Close();
 
-  ctx.user.Put(UserRecord::UserFlags, UserRecord::kShortMessageFlag, true);
+  ctx.UserView().Put(ctx.U().UserFlags, UserRecord::kShortMessageFlag, true);
   WriteCurrentUser(ctx);
 }
 

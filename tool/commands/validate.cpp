@@ -2,11 +2,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/system_record.h"
-#include "core/user_record.h"
 #include "tool/commands/commands.h"
 #include "tool/fatal_error.h"
 #include "tool/loading.h"
+#include "tool/profiles.h"
 
 namespace vext {
 namespace {
@@ -29,23 +28,30 @@ void ApplyProfile(RunContext& ctx, const std::string& text) {
   char letter = text.empty() ? '\0' : text[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') RaiseFatal(ctx, kInvalidParameters);
+  // Where profiles are looked up by key, a letter may have none.
+  const std::optional<RecordView> found = FindProfile(ctx, letter);
+  if (!found) RaiseFatal(ctx, kInvalidParameters);
 
   ctx.Progress("Validating " + ctx.cmd.UserName + " to subscription " + letter + "...");
-  const ValidationProfile profile = ctx.system.Profile(letter - 'A');
-  UserRecord& user = ctx.user;
+  const RecordView& profile = *found;
+  const ProfileLayout& P = *ctx.format->profile;
+  const UserLayout& U = ctx.U();
+  RecordView user = ctx.UserView();
 
-  user.Set(UserRecord::SecurityLevel, profile.Get(ValidationProfile::NewSL));
-  user.Set(UserRecord::DLSecurityLevel, profile.Get(ValidationProfile::NewDSL));
+  user.SetNumber(U.SecurityLevel, profile.Number(P.NewSL));
+  user.SetNumber(U.DLSecurityLevel, profile.Number(P.NewDSL));
 
-  std::uint8_t* ar = user.SetBytes(UserRecord::ArFlags);
-  const std::uint8_t* newAr = profile.SetBytes(ValidationProfile::NewArFlags);
-  const bool addAr = profile.Get(ValidationProfile::AddArFlags);
-  for (int i = 0; i < 4; ++i) ar[i] = addAr ? static_cast<std::uint8_t>(ar[i] | newAr[i]) : newAr[i];
+  std::uint8_t* ar = user.SetBytes(U.ArFlags);
+  const std::uint8_t* newAr = profile.SetBytes(P.NewArFlags);
+  const bool addAr = profile.Number(P.AddArFlags) != 0;
+  if (ar && newAr)
+    for (int i = 0; i < 4; ++i)
+      ar[i] = addAr ? static_cast<std::uint8_t>(ar[i] | newAr[i]) : newAr[i];
 
-  std::uint8_t* flags = user.SetBytes(UserRecord::UserFlags);
-  const std::uint8_t* newFlags = profile.SetBytes(ValidationProfile::NewUserFlags);
-  const bool addFlags = profile.Get(ValidationProfile::AddUserFlags);
-  for (int i = 0; i < 3; ++i) {
+  std::uint8_t* flags = user.SetBytes(U.UserFlags);
+  const std::uint8_t* newFlags = profile.SetBytes(P.NewUserFlags);
+  const bool addFlags = profile.Number(P.AddUserFlags) != 0;
+  for (int i = 0; flags && newFlags && i < 3; ++i) {
     if (addFlags)
       flags[i] = static_cast<std::uint8_t>(flags[i] | newFlags[i]);
     else
@@ -53,10 +59,9 @@ void ApplyProfile(RunContext& ctx, const std::string& text) {
                                            (newFlags[i] & kCopyUserFlags[i]));
   }
 
-  user.Set(UserRecord::AmountOfCredit,
-           SaturatingAdd(user.Get(UserRecord::AmountOfCredit),
-                         profile.Get(ValidationProfile::CreditBonus)));
-  user.Set(UserRecord::StartMenu, profile.Get(ValidationProfile::UserStartMenu));
+  user.SetNumber(U.AmountOfCredit,
+                 SaturatingAdd(user.Number(U.AmountOfCredit), profile.Number(P.CreditBonus)));
+  user.CopyFrom(U.StartMenu, profile, P.UserStartMenu);
 }
 
 void ValidateUser(RunContext& ctx, const std::string& text) {

@@ -1,0 +1,68 @@
+// The BBS screen names the board's host generation, or says why the board's format
+// is refused; the editor keeps working on its own files either way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/bbs_info.h"
+#include "tests/support/host_board.h"
+#include "tests/support/screen_probe.h"
+
+namespace vext {
+namespace {
+
+using test::Gen;
+using test::HeadlessScreen;
+using test::HostBoard;
+
+std::string ScreenAfterQ(HostBoard& b, HeadlessScreen& hs, EditorContext& ctx) {
+  ctx.setup = b.board.Setup();
+  hs.keys.Type("q");
+  BbsInformation(ctx);
+  return hs.Text(7, 8, 70) + "|" + hs.Text(7, 9, 70);
+}
+
+TEST(BbsGeneration, NamesTheBoardAndItsGeneration) {
+  for (Gen g : {Gen::G0, Gen::G1, Gen::G4}) {
+    HostBoard b(g);
+    b.Write();
+    EditorContext ctx;
+    HeadlessScreen hs(ctx.screen);
+    const std::string rows = ScreenAfterQ(b, hs, ctx);
+    EXPECT_EQ(rows.substr(0, 18), std::string("BBS name: Board ") + test::GenName(g)) << rows;
+    EXPECT_EQ(rows.substr(71, 19), std::string("Host generation: ") + test::GenName(g)) << rows;
+  }
+}
+
+TEST(BbsGeneration, UnknownFormatIsShownInsteadOfTheBoard) {
+  HostBoard b(Gen::G4);
+  b.system.resize(11000);
+  b.Write();
+  const auto before = b.board.Snapshot();
+  EditorContext ctx;
+  HeadlessScreen hs(ctx.screen);
+  const std::string rows = ScreenAfterQ(b, hs, ctx);
+  const std::string line = "C:\\RG\\RENEGADE.DAT has an unknown format (11000 bytes)...";
+  EXPECT_EQ(rows.substr(0, line.size()), line);
+  EXPECT_EQ(hs.Attr(7, 8), 0x0C);
+  EXPECT_EQ(rows.substr(71), std::string(70, ' '));
+  EXPECT_EQ(b.board.Snapshot(), before);
+}
+
+TEST(BbsGeneration, LongMainDirectoryCarriesTheLineOver) {
+  HostBoard b(Gen::G4);
+  b.system.resize(9999);
+  b.Write();
+  // The board's main directory by its native name, 47 characters and more.
+  std::string dir = b.board.MainDir() + "/";
+  b.board.Setup().Set(SetupRecord::BbsMainDir, dir);
+  EditorContext ctx;
+  HeadlessScreen hs(ctx.screen);
+  const std::string rows = ScreenAfterQ(b, hs, ctx);
+  const std::string line = dir + "RENEGADE.DAT has an unknown format (9999 bytes)...";
+  ASSERT_GT(line.size(), 70u);
+  EXPECT_EQ(rows.substr(0, 70) + rows.substr(71, line.size() - 70), line);
+}
+
+}  // namespace
+}  // namespace vext
