@@ -297,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ctx->Verbose = false;
     ctx->setup.Set(SetupRecord::MciCount, storedCount);
     ctx->user = m.user;
-    ctx->system = m.system;
+    std::copy(m.system.bytes.begin(), m.system.bytes.end(), ctx->system.bytes.begin());
     ctx->MiscDirectory = WorkDir() + "/MISC/";
     for (int k = 0; k < 2; ++k) {
       ctx->cmd.MsgStr[k] = m.options[k];

@@ -1,6 +1,7 @@
-// Every record reader over damaged files: one of the board's files is cut short,
-// made longer or left at an odd size and some of its bytes overwritten, then one of
-// the commands that reads it runs. The run must end with an exit code the tool
+// Every record reader over damaged files, on a board of every host generation: one
+// of the board's files (host, language and add-on files alike) is cut short, made
+// longer or left at an odd size and some of its bytes overwritten, then one of the
+// commands that reads it runs. The run must end with an exit code the tool
 // knows, whatever the file holds; the sanitizers watch every byte read.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -14,6 +15,7 @@
 #include "core/level_record.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/board.h"
+#include "tests/support/host_board.h"
 
 using namespace vext;
 
@@ -32,31 +34,24 @@ LevelRecord Level() {
   return level;
 }
 
-// A board of the host generation G0 with a little of everything.
-void BuildG0(test::Board& b) {
-  b.AddUser("Sysop", "John Smith", [](UserRecord& u) {
-     u.Set(UserRecord::AmountOfCredit, 250);
-     u.Set(UserRecord::UserDefinedString1, "Calls &TO");
+// A board of generation g with a little of everything: two users, codes, two
+// levels, a profile, language strings where the generation keeps them.
+void Build(test::HostBoard& b) {
+  b.AddUser("Sysop", "John Smith", [&](test::Rec& u) {
+     test::PutInt(u, b.user.credit, 4, 250);
+     test::PutStr(u, b.user.uds1, "Calls &TO");
    }).AddUser("Zed", "Ann Lee");
-  b.AddMci("CR", 24).AddMci("NM", 1).AddMci("SN", 513).AddMci("TO", 30).AddMci("U1", 9);
-  b.AddLevel(Level()).AddLevel(Level());
-  b.System().Set(SystemRecord::BbsName, "Fuzz &NM BBS");
+  b.AddProfile('A', [&](test::Rec& p) { test::PutInt(p, b.profile.newSL, 1, 50); });
+  if (b.sys.textPath >= 0) b.WriteLanguage("ENGLISH", {{1, {"Prompt &NM"}}, {5, {"Five"}}});
+  b.board.AddMci("CR", 24).AddMci("NM", 1).AddMci("PR", 75).AddMci("SN", 513).AddMci("TO", 30);
+  b.board.AddMci("U1", 9).AddMci("VA", 200);
+  b.board.AddLevel(Level()).AddLevel(Level());
+  test::PutStr(b.system, b.sys.bbsName, "Fuzz &NM BBS");
 }
 
-// The host generations the programs know, each with its board. A generation the
-// programs learn is one more line here.
-struct Generation {
-  const char* name;
-  void (*build)(test::Board&);
-};
-constexpr Generation kGenerations[] = {
-    {"G0", BuildG0},
-};
-
-// The files that can be damaged, relative to the board's root.
-const char* const kFiles[] = {
-    "RG/RENEGADE.DAT",   "RG/DATA/STRING.DAT",  "RG/DATA/USERS.DAT", "RG/DATA/USERS.IDX",
-    "RG/DATA/SHORTMSG.DAT", "ADDON/VEXTDATA.DAT", "ADDON/VEXTMCI.DAT", "ADDON/VEXTLEVS.DAT",
+// The host generations the programs know; a generation they learn is one more line.
+constexpr test::Gen kGenerations[] = {
+    test::Gen::G0, test::Gen::G1, test::Gen::G2, test::Gen::G2h, test::Gen::G4,
 };
 
 const std::vector<std::vector<std::string>> kCommands = {
@@ -73,17 +68,19 @@ const std::vector<std::vector<std::string>> kCommands = {
 };
 
 struct Fixture {
-  test::Board board;
-  std::map<std::string, test::Bytes> files;
-  explicit Fixture(const Generation& g) {
-    g.build(board);
-    board.Write();
-    test::WriteFileText(board.AddonDir() + "/IN.TXT", "&nm has &CR credits; &U1 on &SN\r\n");
-    test::WriteFileText(board.AddonDir() + "/MET.ANS", "&CR &TO\r\n");
-    files = board.Snapshot();
+  test::HostBoard host;
+  std::map<std::string, test::Bytes> files;  // every file of the board, by path under its root
+  std::vector<std::string> names;
+  explicit Fixture(test::Gen g) : host(g) {
+    Build(host);
+    host.Write();
+    test::WriteFileText(host.board.AddonDir() + "/IN.TXT", "&nm has &CR credits; &U1 on &SN &PR\r\n");
+    test::WriteFileText(host.board.AddonDir() + "/MET.ANS", "&CR &TO &VA\r\n");
+    files = host.board.Snapshot();
+    for (const auto& [path, bytes] : files) names.push_back(path);
   }
   void Restore() {
-    for (const auto& [path, bytes] : files) test::WriteFileBytes(board.Root() + "/" + path, bytes);
+    for (const auto& [path, bytes] : files) test::WriteFileBytes(host.board.Root() + "/" + path, bytes);
   }
 };
 
@@ -98,7 +95,7 @@ Fixture& BoardOf(std::size_t generation) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   Fixture& f = BoardOf(in.ConsumeIntegralInRange<std::size_t>(0, std::size(kGenerations) - 1));
-  const std::string file = in.PickValueInArray(kFiles);
+  const std::string file = f.names[in.ConsumeIntegralInRange<std::size_t>(0, f.names.size() - 1)];
   const std::vector<std::string>& words = kCommands[in.ConsumeIntegralInRange<std::size_t>(0, kCommands.size() - 1)];
   f.Restore();
 
@@ -115,11 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto at = in.ConsumeIntegralInRange<std::size_t>(0, bytes.size() - 1);
     bytes[at] = in.ConsumeIntegral<std::uint8_t>();
   }
-  test::WriteFileBytes(f.board.Root() + "/" + file, bytes);
+  test::WriteFileBytes(f.host.board.Root() + "/" + file, bytes);
 
   std::vector<std::string> run = words;
   run.push_back("NONVERBOSE");
-  const int code = f.board.Run(run);
+  const int code = f.host.Run(run);
   fuzz::Check(fuzz::KnownExitCode(code), "exit code " + std::to_string(code));
   return 0;
 }
