@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the seed corpora of the fuzz targets (tests/fuzz/corpus/<target>/): a few
 # small inputs each, from which the fuzzer starts. Run it after a target changes the
-# way it reads its input; the seeds are kept in the tree.
+# way it reads its input; the seeds are kept in the tree. Inputs that once found a
+# fault are copied in by hand, named after it, and stay beside the seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=tests/fuzz/corpus
@@ -25,8 +26,6 @@ index_entry() {
   printf '\\x%02x%s%s%s%s%s\\x00\\x%02x' ${#name} "$name" "$pad" "$(le16 "$num")" \
     "$(le16 "$left")" "$(le16 "$right")" "$deleted"
 }
-
-rm -rf "$root"
 
 # Command line: argv words separated by NUL bytes.
 seed command_line_fuzz name-and-credit '[John\0Smith]\0R\0100'

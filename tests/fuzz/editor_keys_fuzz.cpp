@@ -1,9 +1,10 @@
 // The editor's key loops through the headless back end over damaged MCI, level and
-// setup files: the input picks the screen (MCI list, levels, or the whole editor from
-// its menu), damages the three files and then gives the keys. Before every key the
-// editor waits for, the files are checked: a file that was whole records stays so,
-// a sorted MCI file stays sorted, MciCount follows a changed MCI file, LevelCount
-// follows the level file, no temporary file is left, and every cell shows a glyph.
+// setup files: the input picks the screen (MCI list, levels, or the menu with all
+// three), damages the three files and then gives the keys. The editor starts as its
+// main does, by loading the setup (which counts the files) on a small board. Before
+// every key the editor waits for, the files are checked: a file that was whole
+// records stays so, a sorted MCI file stays sorted, MciCount and LevelCount are the
+// files' counts, no temporary file is left, and every cell shows a glyph.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "editor/levels_editor.h"
 #include "editor/main_menu.h"
 #include "editor/mci_editor.h"
+#include "editor/setup_loading.h"
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/headless.h"
@@ -56,14 +58,17 @@ bool Sorted(const test::Bytes& file) {
 // Reads the keys of the input and checks the files and the screen before each.
 class CheckingKeyboard : public Keyboard {
  public:
-  CheckingKeyboard(EditorContext& ctx, Target screen, std::vector<std::uint8_t> keys)
-      : ctx_(ctx), screen_(screen), keys_(std::move(keys)) {
+  CheckingKeyboard(EditorContext& ctx, std::vector<std::uint8_t> keys)
+      : ctx_(ctx), keys_(std::move(keys)) {
     mci_ = test::ReadFileBytes(kMci);
     mciWhole_ = mci_.size() % MciRecord::kSize == 0;
     mciSorted_ = mciWhole_ && Sorted(mci_);
     levelsWhole_ = test::ReadFileBytes(kLevels).size() % LevelRecord::kSize == 0;
     setupWhole_ = test::ReadFileBytes(kSetup).size() % SetupRecord::kSize == 0;
   }
+
+  // From now on the setup in memory holds the counts (loading has counted the files).
+  void CountsKnown() { countsKnown_ = true; }
 
   std::uint8_t ReadKeyByte() override {
     Check();
@@ -78,20 +83,19 @@ class CheckingKeyboard : public Keyboard {
  private:
   void Check() {
     const test::Bytes mci = test::ReadFileBytes(kMci);
-    const bool mciChanged = mci != mci_;
-    if (mciChanged) {
+    if (mci != mci_) {
       if (mciWhole_) fuzz::Check(mci.size() % MciRecord::kSize == 0, "MCI file lost whole records");
       if (mciSorted_) fuzz::Check(Sorted(mci), "MCI file out of order");
-      if (mci.size() % MciRecord::kSize == 0)
-        fuzz::Check(ctx_.MciCount() == static_cast<std::int64_t>(mci.size() / MciRecord::kSize),
-                    "MciCount " + std::to_string(ctx_.MciCount()) + " for " +
-                        std::to_string(mci.size() / MciRecord::kSize) + " records");
     }
     const test::Bytes levels = test::ReadFileBytes(kLevels);
     if (levelsWhole_) fuzz::Check(levels.size() % LevelRecord::kSize == 0, "level file lost whole records");
-    if (screen_ == Target::Levels) {
+    if (countsKnown_) {
+      const auto codes = static_cast<std::int64_t>(mci.size() / MciRecord::kSize);
+      fuzz::Check(ctx_.MciCount() == std::min<std::int64_t>(codes, 32767),
+                  "MciCount " + std::to_string(ctx_.MciCount()) + " for " + std::to_string(codes) +
+                      " records");
       const auto records = static_cast<std::int64_t>(levels.size() / LevelRecord::kSize);
-      fuzz::Check(records >= 1 && ctx_.LevelCount() == std::min<std::int64_t>(records, 32767),
+      fuzz::Check(ctx_.LevelCount() == std::min<std::int64_t>(records, 32767),
                   "LevelCount " + std::to_string(ctx_.LevelCount()) + " for " +
                       std::to_string(records) + " records");
     }
@@ -106,8 +110,8 @@ class CheckingKeyboard : public Keyboard {
   }
 
   EditorContext& ctx_;
-  Target screen_;
   std::vector<std::uint8_t> keys_;
+  bool countsKnown_ = false;
   std::size_t next_ = 0;
   int pending_ = -1;
   test::Bytes mci_;
@@ -131,16 +135,20 @@ test::Bytes Damaged(FuzzedDataProvider& in, test::Bytes bytes) {
   return bytes;
 }
 
-const std::string& WorkDir() {
-  static test::TempDir dir;
-  static test::ScopedChdir in(dir.path());
-  return dir.path();
+// A board for the editor to find (RENEGADE.DAT at the setup's C:\RG\); the add-on
+// directory is the current one.
+void MakeBoard() {
+  static const auto board = [] {
+    auto b = std::make_unique<test::Board>();
+    b->Write();
+    return b;
+  }();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  WorkDir();
+  MakeBoard();
   FuzzedDataProvider in(data, size);
   const auto screen = static_cast<Target>(in.ConsumeIntegralInRange(0, 2));
 
@@ -163,20 +171,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* temp : kTemporaries) std::remove(temp);
 
   EditorContext ctx;
-  std::copy_n(setupBytes.begin(), std::min(setupBytes.size(), setup.bytes.size()), ctx.setup.bytes.begin());
   const std::string keys = in.ConsumeRemainingBytesAsString();
-  CheckingKeyboard keyboard(ctx, screen, std::vector<std::uint8_t>(keys.begin(), keys.end()));
+  CheckingKeyboard keyboard(ctx, std::vector<std::uint8_t>(keys.begin(), keys.end()));
   HeadlessDisplay display;
   RecordingSpeaker speaker;
   ctx.screen.keyboard = &keyboard;
   ctx.screen.display = &display;
   ctx.screen.speaker = &speaker;
   try {
+    LoadSetup(ctx);
+    keyboard.CountsKnown();
     switch (screen) {
       case Target::MciList: MciListEditor(ctx); break;
       case Target::Levels: LevelsEditor(ctx); break;
-      case Target::WholeEditor: RunEditor(ctx); break;
+      case Target::WholeEditor: MainMenu(ctx); break;
     }
+    SaveSetup(ctx);
   } catch (const KeyScriptExhausted&) {
   } catch (const DosError& e) {
     fuzz::Check(fuzz::KnownExitCode(e.code()), "DOS code " + std::to_string(e.code()));
