@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/dos_path.h"
 
@@ -43,6 +45,23 @@ bool DirectoryHasFile(const std::string& dosDirectory, const std::string& fileNa
   }
   ::closedir(d);
   return found;
+}
+
+bool HostPathExists(const std::string& hostPath) {
+  struct stat st;
+  return !hostPath.empty() && ::lstat(hostPath.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ListDirectory(const std::string& hostDirectory) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(hostDirectory.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* entry = ::readdir(d)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(d);
+  return names;
 }
 
 char PathListSeparator() { return ':'; }

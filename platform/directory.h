@@ -12,6 +12,11 @@ std::string CurrentDirectory();
 bool ChangeDirectory(const std::string& dosPath);
 // True when the directory holds an entry whose name matches fileName in any case.
 bool DirectoryHasFile(const std::string& dosDirectory, const std::string& fileName);
+// Whether a native path names an entry as spelled (no case matching, no drive mapping).
+bool HostPathExists(const std::string& hostPath);
+// The entry names of a native directory in directory order, without "." and "..";
+// empty when it cannot be read.
+std::vector<std::string> ListDirectory(const std::string& hostDirectory);
 // The platform's PATH separator (':' on POSIX).
 char PathListSeparator();
 // Splits a PATH value at the separator; empty entries are kept as empty strings.

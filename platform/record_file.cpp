@@ -221,32 +221,6 @@ void RecordFile::WriteBlock(const void* buffer, std::size_t count) {
   offset_ += static_cast<std::int64_t>(count);
 }
 
-std::size_t RecordFile::CopyBytesFrom(const RecordFile& source, std::int64_t sourceOffset,
-                                      std::size_t count) {
-  if (fd_ < 0) throw DosError(kDosFileNotOpen, "write", name_);
-  if (source.fd_ < 0) throw DosError(kDosFileNotOpen, "read", source.name_);
-  std::size_t done = 0;
-  while (done < count) {
-    off_t from = static_cast<off_t>(sourceOffset) + static_cast<off_t>(done);
-    off_t to = static_cast<off_t>(offset_);
-    const ssize_t n = FaultInjected(FaultOp::Write)
-                          ? -1
-                          : ::copy_file_range(source.fd_, &from, fd_, &to, count - done, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // Files on different or unsuited file systems: the caller writes instead.
-      if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-          errno == EBADF || errno == ETXTBSY || errno == EPERM)
-        break;
-      ThrowErrno(errno, "write", name_);
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-    offset_ += n;
-  }
-  return done;
-}
-
 void RecordFile::LockExclusive() {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "lock", name_);
   while (::flock(fd_, LOCK_EX) != 0) {
@@ -291,7 +265,8 @@ bool RecordFile::TryLockRecords(std::int64_t first, std::int64_t count) {
 void RecordFile::Sync() {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "flush", name_);
   // EINVAL: a pipe or device, which has nothing to flush.
-  if ((FaultInjected(FaultOp::Sync) || ::fsync(fd_) != 0) && errno != EINVAL) ThrowErrno(errno, "flush", name_);
+  if ((FaultInjected(FaultOp::Sync) || ::fsync(fd_) != 0) && errno != EINVAL)
+    ThrowErrno(errno, "flush", name_);
 }
 
 void RecordFile::Close() {

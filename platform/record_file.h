@@ -51,12 +51,6 @@ class RecordFile {
   // Reads up to count bytes; returns the number read (0 at the end).
   std::size_t ReadBlock(void* buffer, std::size_t count);
   void WriteBlock(const void* buffer, std::size_t count);
-  // Copies count bytes from byte offset sourceOffset of source to the position of this
-  // file inside the kernel, where the system can, and advances. Returns the bytes
-  // copied: fewer (0 included) when the system cannot copy between these files or the
-  // source ends early; the caller then writes the rest itself.
-  std::size_t CopyBytesFrom(const RecordFile& source, std::int64_t sourceOffset,
-                            std::size_t count);
   // The operating system's handle, for the other parts of the platform layer.
   int NativeHandle() const { return fd_; }
 

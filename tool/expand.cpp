@@ -1,6 +1,6 @@
-// MCI codes in strings: the table is read from VEXTMCI.DAT once per run and searched
-// in memory by the same halving the file search used, bounded by MciCount and by the
-// records the file really holds.
+// MCI codes in strings: the table is read from VEXTMCI.DAT once per run and turned
+// into a table by letters that gives what the halving search over the whole records
+// gives; values are worked out once per text.
 #include "tool/expand.h"
 
 #include <algorithm>
@@ -18,27 +18,80 @@ namespace {
 
 constexpr std::size_t kMaxText = 255;
 constexpr char kMciFile[] = "VEXTMCI.DAT";
+constexpr int kAnswerItem = 150;
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+unsigned char UpperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 void AppendCut(std::string& out, std::string_view text) {
   if (out.size() >= kMaxText) return;
   out.append(text.substr(0, kMaxText - out.size()));
 }
 
+// The text of a found record: the resolver's text, a number in decimal, or nothing.
+std::string RecordText(RunContext& ctx, const MciRecord& rec) {
+  std::string text;
+  std::int32_t number = 0;
+  switch (ResolveItem(ctx, rec, text, number)) {
+    case KindNumber: text = IntToStr(number); break;
+    case KindNone: text.clear(); break;
+    case KindText:
+    case KindFile: break;
+  }
+  if (text.size() > kMaxText) text.resize(kMaxText);
+  return text;
+}
+
+const MciRecord* FindRecord(RunContext& ctx, unsigned char a, unsigned char b) {
+  const std::int32_t at = Codes(ctx).Find(a, b);
+  return at == CodeTable::kNone ? nullptr : &(*ctx.mciTable)[static_cast<std::size_t>(at)];
+}
+
+// The three-state scan of the code syntax over input; code(a, b) is called for every
+// complete code with its upper-cased letters, plain(c) for every other byte written.
+template <typename OnPlain, typename OnCode>
+void ScanCodes(std::string_view input, OnPlain plain, OnCode code) {
+  enum class State { Plain, AfterAmpersand, AfterFirst } state = State::Plain;
+  unsigned char first = 0;
+  for (char ch : input) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (state) {
+      case State::Plain:
+        if (c == '&')
+          state = State::AfterAmpersand;
+        else
+          plain(ch);
+        break;
+      case State::AfterAmpersand:
+        if (c != '&') {
+          first = UpperAscii(c);
+          state = State::AfterFirst;
+        }
+        break;
+      case State::AfterFirst:
+        if (c == '&') {
+          state = State::AfterAmpersand;
+        } else {
+          code(first, UpperAscii(c));
+          state = State::Plain;
+        }
+        break;
+    }
+  }
+}
+
 }  // namespace
+
+bool IsCallerTyped(int item) { return (item >= 1 && item <= 20) || item == kAnswerItem; }
 
 const std::vector<MciRecord>& MciTable(RunContext& ctx) {
   if (ctx.mciTable) return *ctx.mciTable;
   std::optional<RecordFile> file =
       RecordFile::TryOpen(kMciFile, MciRecord::kSize, RecordFile::Access::ReadOnly);
   if (!file) RaiseFatal(ctx, kVextMciNotFound);
-  // The halving never looks past position MciCount, so a file that is larger than
-  // its count (or garbage) costs no more memory than 32768 records.
-  const std::int32_t count = ctx.setup.Get(SetupRecord::MciCount);
-  std::int64_t reachable = count < 0 ? 0 : std::min<std::int64_t>(file->RecordCount(), count + 1);
-  std::vector<MciRecord> table(static_cast<std::size_t>(reachable));
-  std::size_t wanted = table.size() * MciRecord::kSize;
+  // Every whole record takes part in the search, whatever MciCount says: a count left
+  // behind by an editor that was killed or is still running hides no code.
+  std::vector<MciRecord> table(static_cast<std::size_t>(file->RecordCount()));
+  const std::size_t wanted = table.size() * MciRecord::kSize;
   std::size_t got = 0;
   auto* bytes = reinterpret_cast<std::uint8_t*>(table.data());
   static_assert(sizeof(MciRecord) == MciRecord::kSize);
@@ -53,91 +106,132 @@ const std::vector<MciRecord>& MciTable(RunContext& ctx) {
   return *ctx.mciTable;
 }
 
-bool LookupMci(RunContext& ctx, std::string_view code, std::string& text,
-               bool& readAnswerFile) {
-  readAnswerFile = false;
-  code = code.substr(0, 2);
-  const std::vector<MciRecord>& table = MciTable(ctx);
-  std::int32_t lo = 0;
-  std::int32_t hi = ctx.setup.Get(SetupRecord::MciCount);
-  const MciRecord* hit = nullptr;
-  while (lo <= hi) {
-    std::int32_t mid = lo + (hi - lo) / 2;
-    if (static_cast<std::size_t>(mid) >= table.size()) break;
-    std::string letters = table[mid].Get(MciRecord::Letters);
-    int order = code.compare(letters);
-    if (order > 0) {
-      lo = mid + 1;
-    } else if (order < 0) {
-      hi = mid - 1;
-    } else {
-      hit = &table[mid];
-      break;
-    }
-  }
-  text.clear();
-  if (!hit) return false;
-  std::int32_t number = 0;
-  switch (ResolveItem(ctx, *hit, text, number)) {
-    case KindNumber: text = IntToStr(number); break;
-    case KindFile: readAnswerFile = true; break;
-    case KindNone: text.clear(); break;
-    case KindText: break;
-  }
-  if (text.size() > kMaxText) text.resize(kMaxText);
-  return true;
+const CodeTable& Codes(RunContext& ctx) {
+  if (!ctx.codeTable) ctx.codeTable.emplace(MciTable(ctx));
+  return *ctx.codeTable;
 }
 
 bool LookupMci(RunContext& ctx, std::string_view code, std::string& text) {
-  bool readAnswerFile = false;
-  return LookupMci(ctx, code, text, readAnswerFile);
+  text.clear();
+  MciTable(ctx);  // error 6 at any code, whole or not
+  if (code.size() < 2) return false;  // every code has two letters
+  const MciRecord* rec =
+      FindRecord(ctx, static_cast<unsigned char>(code[0]), static_cast<unsigned char>(code[1]));
+  if (!rec) return false;
+  text = RecordText(ctx, *rec);
+  return true;
 }
 
 std::string ExpandString(RunContext& ctx, std::string_view input, bool& readAnswerFile) {
   ctx.Progress(" - Processing string");
-  readAnswerFile = false;
-  enum class State { Plain, AfterAmpersand, AfterFirst } state = State::Plain;
-  std::string result;
-  std::string value;
-  char code[2] = {0, 0};
-  for (char c : input) {
-    switch (state) {
-      case State::Plain:
-        if (c == '&')
-          state = State::AfterAmpersand;
-        else if (result.size() < kMaxText)
-          result.push_back(c);
-        break;
-      case State::AfterAmpersand:
-        if (c != '&') {
-          code[0] = UpperAscii(c);
-          state = State::AfterFirst;
-        }
-        break;
-      case State::AfterFirst:
-        if (c == '&') {
-          state = State::AfterAmpersand;
-          break;
-        }
-        code[1] = UpperAscii(c);
-        bool fromFile = false;
-        if (LookupMci(ctx, std::string_view(code, 2), value, fromFile)) {
-          AppendCut(result, value);
-          readAnswerFile = readAnswerFile || fromFile;
-        } else {
-          char written[3] = {'&', code[0], code[1]};
-          AppendCut(result, std::string_view(written, 3));
-        }
-        state = State::Plain;
-        break;
-    }
-  }
-  return result;
+  return CodeValues(ctx).ExpandOnce(input, readAnswerFile);
 }
 
 std::string ExpandString(RunContext& ctx, std::string_view input) {
   bool readAnswerFile = false;
   return ExpandString(ctx, input, readAnswerFile);
+}
+
+std::string ExpandTwice(RunContext& ctx, std::string_view input) {
+  ctx.Progress(" - Processing string");
+  CodeValues values(ctx);
+  std::string result;
+  ScanCodes(
+      input, [&](char c) { AppendCut(result, std::string_view(&c, 1)); },
+      [&](unsigned char a, unsigned char b) {
+        // An answer file past the cut is left for the screen it belongs to.
+        const MciRecord* rec = FindRecord(ctx, a, b);
+        if (result.size() >= kMaxText && rec && rec->Get(MciRecord::ItemNumber) == kAnswerItem)
+          return;
+        const CodeValues::InFile v = values.ForFile(a, b);
+        if (v.found) ctx.Progress(" - Processing string");
+        AppendCut(result, std::string_view(v.text, v.length));
+      });
+  return result;
+}
+
+// ---- CodeValues ----
+
+const std::string& CodeValues::Value(const MciRecord& rec, bool& readAnswerFile) {
+  const int item = rec.Get(MciRecord::ItemNumber);
+  if (item == kAnswerItem) {
+    const int before = ctx_.answerFiles.FilesFound();
+    answer_ = RecordText(ctx_, rec);
+    readAnswerFile = ctx_.answerFiles.FilesFound() != before;
+    return answer_;
+  }
+  // Every other value depends on the item alone.
+  const int slot = SlotOf(item);
+  if (!haveValue_[slot]) {
+    values_[slot] = RecordText(ctx_, rec);
+    haveValue_[slot] = true;
+  }
+  return values_[slot];
+}
+
+std::uint32_t CodeValues::Keep(std::string_view text) {
+  const auto at = static_cast<std::uint32_t>(used_);
+  arena_.resize(used_);
+  arena_.append(text);
+  used_ = arena_.size();
+  arena_.append(kSlack, '\0');
+  return at;
+}
+
+CodeValues::InFile CodeValues::ForFile(unsigned char a, unsigned char b) {
+  const MciRecord* rec = FindRecord(ctx_, a, b);
+  if (!rec) {
+    const char written[3] = {'&', static_cast<char>(a), static_cast<char>(b)};
+    const std::uint32_t at = Keep(std::string_view(written, 3));
+    return {arena_.data() + at, at, 3, false, true};
+  }
+  const int item = rec->Get(MciRecord::ItemNumber);
+  const int slot = SlotOf(item);
+  if (item != kAnswerItem && inFileAt_[slot] >= 0) {
+    const auto at = static_cast<std::uint32_t>(inFileAt_[slot]);
+    return {arena_.data() + at, at, static_cast<std::uint8_t>(arena_[at - 1]), true, true};
+  }
+  bool fromFile = false;
+  std::string text = Value(*rec, fromFile);
+  if (!IsCallerTyped(item)) {
+    bool innerFile = false;
+    text = ExpandOnce(text, innerFile);
+    fromFile = fromFile || innerFile;
+  }
+  const auto length = static_cast<std::uint8_t>(text.size());
+  if (fromFile) {
+    once_ = text;
+    once_.append(kSlack, '\0');
+    return {once_.data(), 0, length, true, false};
+  }
+  // Each kept text is preceded by its length, for the codes that come back to it.
+  const std::uint32_t at = Keep(static_cast<char>(length) + text) + 1;
+  if (item != kAnswerItem) inFileAt_[slot] = static_cast<std::int32_t>(at);
+  return {arena_.data() + at, at, length, true, true};
+}
+
+std::string CodeValues::ExpandOnce(std::string_view input, bool& readAnswerFile) {
+  readAnswerFile = false;
+  std::string result;
+  ScanCodes(
+      input,
+      [&](char c) {
+        if (result.size() < kMaxText) result.push_back(c);
+      },
+      [&](unsigned char a, unsigned char b) {
+        const MciRecord* rec = FindRecord(ctx_, a, b);
+        if (!rec) {
+          const char written[3] = {'&', static_cast<char>(a), static_cast<char>(b)};
+          AppendCut(result, std::string_view(written, 3));
+          return;
+        }
+        // An answer file past the cut is neither read nor deleted.
+        if (result.size() >= kMaxText && rec->Get(MciRecord::ItemNumber) == kAnswerItem) return;
+        bool fromFile = false;
+        AppendCut(result, Value(*rec, fromFile));
+        readAnswerFile = readAnswerFile || fromFile;
+      });
+  return result;
 }
 
 }  // namespace vext

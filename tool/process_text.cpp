@@ -7,15 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/mapped_scan.h"
+#include "platform/file_identity.h"
 #include "platform/record_file.h"
 #include "tool/expand.h"
 
@@ -24,12 +23,31 @@ namespace vext {
 namespace {
 
 constexpr std::size_t kBlock = 1000;
-// A whole number of blocks, so that a chunk without codes can be written as it came;
-// also a whole number of 4 KiB pages, so that the next stretch can be mapped.
-constexpr std::size_t kChunk = 512 * kBlock;
-// A stretch of the input searched where it lies before it is read.
-constexpr std::size_t kWindow = 8 * kChunk;
-constexpr std::size_t kFlushAt = 256 * 1024;
+// A whole number of blocks, so that the output of a chunk ends with a block; its
+// buffers start on a page, where the kernel copies into them fastest.
+constexpr std::size_t kChunk = 256 * kBlock;
+constexpr std::size_t kPage = 4096;
+// Short copies move a whole kSlack bytes and keep what they need, so every source
+// and the output have kSlack readable bytes past their end.
+constexpr std::size_t kSlack = 32;
+// The most one block can add: its bytes, and a code of 255 characters for every three
+// of them (plus one begun in the block before).
+constexpr std::size_t kMaxBlockOutput = (kBlock / 3 + 2) * 255 + kBlock;
+// The output is written when it reaches this at the start of a block: once per
+// chunk, unless the codes make it grow.
+constexpr std::size_t kFlushAt = kChunk + kChunk / 2;
+
+struct FreeAligned {
+  void operator()(char* p) const { std::free(p); }
+};
+using AlignedBuffer = std::unique_ptr<char[], FreeAligned>;
+
+AlignedBuffer PageAligned(std::size_t size) {
+  const std::size_t rounded = (size + kPage - 1) / kPage * kPage;
+  auto* p = static_cast<char*>(std::aligned_alloc(kPage, rounded));
+  if (!p) throw std::bad_alloc();
+  return AlignedBuffer(p);
+}
 
 // The input: a file opened read-only, or standard input for an empty name where
 // emptyIsStdin allows it.
@@ -42,7 +60,6 @@ class Source {
   }
   // Fills buffer as far as the input goes; short only at its end.
   std::size_t Read(char* buffer, std::size_t size) {
-    start_ = offset_;
     std::size_t got = 0;
     while (got < size) {
       const std::size_t n = file_ ? file_->ReadBlock(buffer + got, size - got)
@@ -50,20 +67,7 @@ class Source {
       if (n == 0) break;
       got += n;
     }
-    offset_ += static_cast<std::int64_t>(got);
     return got;
-  }
-  const RecordFile* file() const { return file_ ? &*file_ : nullptr; }
-  RecordFile* file() { return file_ ? &*file_ : nullptr; }
-  // Byte offset of what the last Read gave, and of what the next one gives.
-  std::int64_t start() const { return start_; }
-  std::int64_t offset() const { return offset_; }
-  // Bytes left in a file input.
-  std::int64_t Remaining() const { return file_ ? file_->SizeInBytes() - offset_ : 0; }
-  // Passes over n bytes that were copied without reading them.
-  void Skip(std::size_t n) {
-    offset_ += static_cast<std::int64_t>(n);
-    file_->Seek(offset_);
   }
   void Close() {
     if (file_) file_->Close();
@@ -77,8 +81,6 @@ class Source {
     return n;
   }
   std::optional<RecordFile> file_;
-  std::int64_t offset_ = 0;
-  std::int64_t start_ = 0;
 };
 
 // The output: a file created (or truncated), or standard output.
@@ -93,27 +95,6 @@ class Sink {
       file_->WriteBlock(data, size);
     } else if (std::fwrite(data, 1, size, stdout) != size) {
       throw DosError(DosCodeFromErrno(errno), "write", "standard output");
-    }
-  }
-  // The last piece the source read, which holds no code: copied file to file inside
-  // the kernel where it can be, so it never passes through this process twice.
-  void CopyUnchanged(const Source& source, const char* data, std::size_t size) {
-    std::size_t copied = 0;
-    if (file_ && source.file()) copied = file_->CopyBytesFrom(*source.file(), source.start(), size);
-    Write(data + copied, size - copied);
-  }
-  bool IsFile() const { return file_.has_value(); }
-  // Bytes [at, at + size) of a file source, copied inside the kernel where it can be;
-  // what it cannot copy is read through buffer and written.
-  void CopySpan(RecordFile& source, std::int64_t at, std::size_t size, char* buffer,
-                std::size_t bufferSize) {
-    std::size_t done = file_->CopyBytesFrom(source, at, size);
-    while (done < size) {
-      source.Seek(at + static_cast<std::int64_t>(done));
-      const std::size_t n = source.ReadBlock(buffer, std::min(bufferSize, size - done));
-      if (n == 0) throw DosError(kDosReadPastEnd, "read", source.name());
-      Write(buffer, n);
-      done += n;
     }
   }
   // Used while another failure is on its way out: that one is the one reported.
@@ -135,25 +116,10 @@ class Sink {
   std::optional<RecordFile> file_;
 };
 
-bool SameFile(const std::string& inputName, const std::string& outputName) {
-  if (inputName.empty() || outputName.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::equivalent(HostPath(inputName), HostPath(outputName), ec);
-}
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Short copies move a whole kSlack bytes and keep what they need, so every source
-// and the output have kSlack readable bytes past their end.
-constexpr std::size_t kSlack = 32;
-// The most one block can add: its bytes, and a code of 255 characters for every three
-// of them (plus one begun in the block before).
-constexpr std::size_t kMaxBlockOutput = (kBlock / 3 + 2) * 255 + kBlock;
-
 // The output of the blocks not yet written.
 class OutBuffer {
  public:
-  OutBuffer() : data_(new char[kFlushAt + kMaxBlockOutput + kSlack]) {}
+  OutBuffer() : data_(PageAligned(kFlushAt + kMaxBlockOutput + kSlack)) {}
   const char* data() const { return data_.get(); }
   std::size_t size() const { return size_; }
   void clear() { size_ = 0; }
@@ -171,23 +137,26 @@ class OutBuffer {
   }
 
  private:
-  std::unique_ptr<char[]> data_;
+  AlignedBuffer data_;
   std::size_t size_ = 0;
 };
 
-// The scan over the whole file. The expansion of each code is kept for the rest of the
-// file, within a memory budget, unless an answer file took part in it.
+// The scan over the whole file. What each code writes is kept by its letters for the
+// rest of the file, unless an answer file was read for it.
 class Expander {
  public:
   explicit Expander(RunContext& ctx)
       : ctx_(ctx),
         verbose_(ctx.Verbose),
-        table_(65536),
-        pool_(new char[kPoolBudget + kSlack]) {}
+        values_(ctx),
+        // Zeroed pages from the system, touched only where codes fall.
+        byCode_(static_cast<std::uint32_t*>(std::calloc(65536, sizeof(std::uint32_t)))) {
+    if (!byCode_) throw std::bad_alloc();
+  }
 
   void Scan(const char* p, const char* end, OutBuffer& out) {
     State state = state_;  // locals: the copies into out cannot touch them
-    char first = first_;
+    unsigned char first = first_;
     while (p < end) {
       switch (state) {
         case State::Plain: {
@@ -201,7 +170,7 @@ class Expander {
           out.Append(p, static_cast<std::size_t>(q - p));
           // The common case, a whole code inside the block, without the state walk.
           if (end - q >= 3 && q[1] != '&' && q[2] != '&') {
-            Code(UpperAscii(q[1]), UpperAscii(q[2]), out);
+            Code(Upper(q[1]), Upper(q[2]), out);
             p = q + 3;
             break;
           }
@@ -211,7 +180,7 @@ class Expander {
         }
         case State::AfterAmpersand:
           if (*p != '&') {
-            first = UpperAscii(*p);
+            first = Upper(*p);
             state = State::AfterFirst;
           }
           ++p;
@@ -220,7 +189,7 @@ class Expander {
           if (*p == '&') {
             state = State::AfterAmpersand;
           } else {
-            Code(first, UpperAscii(*p), out);
+            Code(first, Upper(*p), out);
             state = State::Plain;
           }
           ++p;
@@ -235,57 +204,65 @@ class Expander {
 
  private:
   enum class State { Plain, AfterAmpersand, AfterFirst };
-  // Room for the texts of the codes met; past it, codes are resolved each time.
-  static constexpr std::size_t kPoolBudget = 2 * 1024 * 1024;
-  struct Entry {
-    std::uint32_t offset = 0;  // in pool_
-    std::uint8_t length = 0;
-    bool found = false;
-    bool cached = false;
+  // byCode_ entries: 0 until the code is met; then its text's offset in the values'
+  // arena, its length, and whether the code was found.
+  static constexpr std::uint32_t kKept = 1u << 8;
+  static constexpr std::uint32_t kFound = 1u << 9;
+  static constexpr int kOffsetShift = 10;
+  static constexpr std::uint32_t kMaxOffset = 1u << (32 - kOffsetShift);
+
+  static unsigned char Upper(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+  }
+
+  void Code(unsigned char a, unsigned char b, OutBuffer& out) {
+    const std::uint32_t e = byCode_.get()[a << 8 | b];
+    if (!(e & kKept)) return Resolve(a, b, out);
+    if ((e & kFound) && verbose_) ctx_.console.Line(" - Processing string");
+    out.Append(values_.arena() + (e >> kOffsetShift), e & 0xFF);
+  }
+
+  void Resolve(unsigned char a, unsigned char b, OutBuffer& out) {
+    const CodeValues::InFile v = values_.ForFile(a, b);
+    if (v.found && verbose_) ctx_.console.Line(" - Processing string");
+    out.Append(v.text, v.length);
+    if (v.reusable && v.offset < kMaxOffset)
+      byCode_.get()[a << 8 | b] =
+          v.offset << kOffsetShift | kKept | (v.found ? kFound : 0) | v.length;
+  }
+
+  struct Free {
+    void operator()(std::uint32_t* p) const { std::free(p); }
   };
-
-  void Code(char a, char b, OutBuffer& out) {
-    const Entry& e = table_[static_cast<std::uint8_t>(a) << 8 | static_cast<std::uint8_t>(b)];
-    if (!e.cached) return Resolve(a, b, out);
-    if (e.found && verbose_) ctx_.console.Line(" - Processing string");
-    out.Append(pool_.get() + e.offset, e.length);
-  }
-
-  void Resolve(char a, char b, OutBuffer& out) {
-    const char code[2] = {a, b};
-    std::string text;
-    bool fromFile = false;
-    const bool found = LookupMci(ctx_, std::string_view(code, 2), text, fromFile);
-    if (found) {
-      bool innerFile = false;
-      text = ExpandString(ctx_, text, innerFile);
-      fromFile = fromFile || innerFile;
-    } else {
-      text = {'&', a, b};
-    }
-    out.AppendExact(text.data(), text.size());
-    if (fromFile || poolSize_ + text.size() > kPoolBudget) return;
-    Entry& e = table_[static_cast<std::uint8_t>(a) << 8 | static_cast<std::uint8_t>(b)];
-    e = {static_cast<std::uint32_t>(poolSize_), static_cast<std::uint8_t>(text.size()), found,
-         true};
-    std::memcpy(pool_.get() + poolSize_, text.data(), text.size());
-    poolSize_ += text.size();
-  }
 
   RunContext& ctx_;
   const bool verbose_;
+  CodeValues values_;
+  std::unique_ptr<std::uint32_t[], Free> byCode_;  // by code: first letter * 256 + second
   State state_ = State::Plain;
-  char first_ = 0;
-  std::vector<Entry> table_;  // by code: first letter * 256 + second
-  std::unique_ptr<char[]> pool_;
-  std::size_t poolSize_ = 0;
+  unsigned char first_ = 0;
 };
+
+bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
+  return a && b && *a == *b;
+}
+
+// The host's files and the add-on's own, which no screen may overwrite.
+std::vector<std::string> DataFileNames(const RunContext& ctx) {
+  std::vector<std::string> names = {ctx.bbsMainDir + "RENEGADE.DAT"};
+  for (const char* name : {"USERS.DAT", "USERS.IDX", "STRING.DAT", "SHORTMSG.DAT", "VALIDATE.DAT"})
+    names.push_back(ctx.DataDirectory + name);
+  for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"}) names.emplace_back(name);
+  return names;
+}
 
 }  // namespace
 
 ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
                               const std::string& outputName, EmptyName emptyName) {
   const bool streams = emptyName == EmptyName::StandardStream;
+  const bool fromStdin = streams && inputName.empty();
   const bool toStdout = streams && outputName.empty();
   // Standard output carries the text alone: the console (the banner included, which
   // is still held) moves to standard error for the rest of the run.
@@ -296,33 +273,36 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
     ctx.console.Line(inputName + " not found...");
     return ProcessResult::InputNotFound;
   }
-  if (SameFile(inputName, outputName)) {
-    ctx.console.Line(inputName + " is also the output file...");
+  std::optional<FileIdentity> output;
+  if (toStdout)
+    output = IdentityOfStandardOutput();
+  else if (!outputName.empty())
+    output = IdentityOfFile(outputName);
+  const std::optional<FileIdentity> input =
+      fromStdin ? IdentityOfStandardInput() : IdentityOfFile(inputName);
+  if (SameFile(input, output)) {
+    ctx.console.Line((inputName.empty() ? outputName : inputName) + " is also the output file...");
     return ProcessResult::InputIsOutput;
+  }
+  if (output) {
+    for (const std::string& name : DataFileNames(ctx)) {
+      if (SameFile(output, IdentityOfFile(name))) {
+        ctx.console.Line((outputName.empty() ? name : outputName) +
+                         " is a data file of the BBS...");
+        return ProcessResult::OutputIsDataFile;
+      }
+    }
   }
   Sink sink(outputName, toStdout);
   Expander expander(ctx);
-  std::unique_ptr<char[]> chunk(new char[kChunk + kSlack]);
+  AlignedBuffer chunk = PageAligned(kChunk + kSlack);
   OutBuffer out;
-  // After a stretch without codes the next one is first searched where it lies, and
-  // copied without being read when it has none either.
-  bool lookAhead = true;
   for (;;) {
-    if (lookAhead && expander.Plain() && sink.IsFile() && source.file()) {
-      const auto span = static_cast<std::size_t>(
-          std::clamp<std::int64_t>(source.Remaining(), 0, static_cast<std::int64_t>(kWindow)));
-      if (span > 0 &&
-          SearchFileSpan(*source.file(), source.offset(), span, '&') == SpanSearch::Absent) {
-        sink.CopySpan(*source.file(), source.offset(), span, chunk.get(), kChunk);
-        source.Skip(span);
-        continue;
-      }
-    }
     const std::size_t n = source.Read(chunk.get(), kChunk);
     if (n == 0) break;
-    lookAhead = expander.Plain() && !std::memchr(chunk.get(), '&', n);
-    if (lookAhead) {
-      sink.CopyUnchanged(source, chunk.get(), n);
+    // A chunk without codes goes out as it came in.
+    if (expander.Plain() && !std::memchr(chunk.get(), '&', n)) {
+      sink.Write(chunk.get(), n);
       continue;
     }
     for (std::size_t at = 0; at < n; at += kBlock) {

@@ -218,16 +218,17 @@ std::int32_t NumberItemValue(const RunContext& ctx, int item) {
   return 0;
 }
 
-std::string AnswerFileValue(const RunContext& ctx, std::string_view baseName) {
+std::string AnswerFileValue(RunContext& ctx, std::string_view baseName) {
   if (!IsPlainBaseName(baseName)) return {};
-  std::string name = ctx.MiscDirectory + std::string(baseName) + ".ASW";
-  std::optional<TextReader> reader = TextReader::Open(name);
+  const std::optional<std::string> name = ctx.answerFiles.Claim(ctx.MiscDirectory, baseName);
+  if (!name) return {};
+  std::optional<TextReader> reader = TextReader::Open(*name);
   if (!reader) return {};
   std::string line;
   std::string last;
   while (reader->ReadLine(line, kMaxText)) last.swap(line);
   reader->Close();
-  DeleteFile(name);
+  DeleteFile(*name);
   return last;
 }
 
@@ -249,7 +250,9 @@ ItemKind ResolveItem(RunContext& ctx, const MciRecord& rec, std::string& text,
     return KindNumber;
   }
   if (i == 150) {
-    text = AnswerFileValue(ctx, rec.Get(MciRecord::FileBaseName));
+    // A length byte beyond the field is no name, not its first eight characters.
+    if (rec.bytes[MciRecord::FileBaseName.offset] <= MciRecord::FileBaseName.capacity)
+      text = AnswerFileValue(ctx, rec.Get(MciRecord::FileBaseName));
     return KindFile;
   }
   if (in(401, 410)) {

@@ -25,8 +25,9 @@ std::string TextItemValue(const RunContext& ctx, int item);
 std::int32_t NumberItemValue(const RunContext& ctx, int item);
 // The last line of MiscDirectory + baseName + ".ASW", which is then deleted. A base
 // name that could leave the MISC directory or name another file gives the empty text
-// and touches nothing.
-std::string AnswerFileValue(const RunContext& ctx, std::string_view baseName);
+// and touches nothing; so does a base name met before in the run (its file was read
+// then, or was not there).
+std::string AnswerFileValue(RunContext& ctx, std::string_view baseName);
 // Option n (1..10): its text, and its number when the text is empty.
 void ParameterValue(const RunContext& ctx, int n, std::string& text, std::int32_t& number);
 

@@ -21,6 +21,8 @@
 #include "core/user_record.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
+#include "tool/answer_files.h"
+#include "tool/code_table.h"
 
 namespace vext {
 
@@ -70,8 +72,10 @@ struct RunContext {
   RunHooks hooks;
   LevelRecord level{};  // the level loaded by command C; zeros otherwise
 
-  // The MCI table, read once at the first code met.
+  // The MCI table, read once at the first code met, and its codes by their letters.
   std::optional<std::vector<MciRecord>> mciTable;
+  std::optional<CodeTable> codeTable;
+  AnswerFiles answerFiles;
 
   const UserLayout& U() const { return *format->user; }
   const SystemLayout& S() const { return *format->system; }

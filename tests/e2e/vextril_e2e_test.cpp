@@ -212,5 +212,23 @@ TEST(VextrilBinary, CommandPToStandardOutputMovesTheConsoleToStandardError) {
   EXPECT_EQ(r.err, "");
 }
 
+// Standard input that is the output file is the input named as output: the file is
+// left as it was. A data file behind standard output is not written either.
+TEST(VextrilBinary, CommandPLeavesItsOwnStandardInputAlone) {
+  Board board;
+  board.AddUser("Sysop", "John Smith");
+  board.AddMci("AB", 30);
+  board.Write();
+  const std::string in = board.Root() + "/in.ans";
+  test::WriteFileText(in, "Calls &AB\r\n");
+  for (const std::string& output : {in, board.Root() + "/IN.ANS"}) {
+    Result r = Exec(kVextril, {"[Sysop]", "P", "", output, "NONVERBOSE"}, board.AddonDir(),
+                    board.Root(), in);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, output + " is also the output file...")) << r.out;
+    EXPECT_EQ(test::ReadFileText(in), "Calls &AB\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace vext

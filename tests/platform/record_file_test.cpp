@@ -88,19 +88,6 @@ TEST_F(RecordFileTest, WriteSeekAndCreateTruncates) {
   EXPECT_EQ(test::ReadFile(Path("NEW.DAT")).size(), 0u);
 }
 
-// The copy lands at the target's position and stops at the end of the source.
-TEST_F(RecordFileTest, CopyBytesFromStopsAtTheEndOfTheSource) {
-  test::WriteFile(Path("IN.TXT"), "0123456789");
-  RecordFile in = RecordFile::Open(Path("IN.TXT"), 1, RecordFile::Access::ReadOnly);
-  RecordFile out = RecordFile::Create(Path("OUT.TXT"), 1);
-  out.WriteBlock(">", 1);
-  EXPECT_EQ(out.CopyBytesFrom(in, 2, 3), 3u);
-  EXPECT_EQ(out.CopyBytesFrom(in, 8, 5), 2u);
-  out.WriteBlock("<", 1);
-  out.Close();
-  EXPECT_EQ(test::ReadFile(Path("OUT.TXT")), ">23489<");
-}
-
 TEST_F(RecordFileTest, FailuresCarryDosNumbers) {
   test::WriteFile(Path("A.DAT"), "abcd");
   RecordFile file = RecordFile::Open(Path("A.DAT"), 2, RecordFile::Access::ReadOnly);

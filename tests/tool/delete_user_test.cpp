@@ -47,29 +47,55 @@ TEST(DeleteUser, FlagsRecordAndBothIndexEntries) {
   const int zed = board.IndexPositionOf("ZED");
   const int ann = board.IndexPositionOf("ANN LEE");
 
-  for (int run = 0; run < 2; ++run) {  // the second run finds the same, already deleted
-    ASSERT_EQ(board.Run({"[zed]", "D"}), 0) << board.Output();
-    EXPECT_EQ(LastLines(board, 5),
-              (std::vector<std::string>{
-                  "Deleting Zed in USERS.DAT...",
-                  "Deleting Zed in USERS.IDX",
-                  " - Found ZED -  UserNum: 1  IDX Num: " + IntToStr(zed) + "... ",
-                  "Deleting Ann Lee in USERS.IDX",
-                  " - Found ANN LEE -  UserNum: 1  IDX Num: " + IntToStr(ann) + "... ",
-              }));
+  ASSERT_EQ(board.Run({"[zed]", "D"}), 0) << board.Output();
+  EXPECT_EQ(LastLines(board, 5),
+            (std::vector<std::string>{
+                "Deleting Zed in USERS.DAT...",
+                "Deleting Zed in USERS.IDX",
+                " - Found ZED -  UserNum: 1  IDX Num: " + IntToStr(zed) + "... ",
+                "Deleting Ann Lee in USERS.IDX",
+                " - Found ANN LEE -  UserNum: 1  IDX Num: " + IntToStr(ann) + "... ",
+            }));
 
-    Bytes users = board.UsersFile();
-    const std::size_t status = UserRecord::kSize + 373;
-    EXPECT_EQ(users[status], 0x07);
-    EXPECT_EQ(users[status + 1], 0x80);
-    users[status] = usersBefore[status];
-    EXPECT_EQ(users, usersBefore);
+  Bytes users = board.UsersFile();
+  const std::size_t status = UserRecord::kSize + 373;
+  EXPECT_EQ(users[status], 0x07);
+  EXPECT_EQ(users[status + 1], 0x80);
+  users[status] = usersBefore[status];
+  EXPECT_EQ(users, usersBefore);
 
-    std::vector<UserIndexRecord> expected = index;
-    expected[zed].bytes[44] = 1;
-    expected[ann].bytes[44] = 1;
-    EXPECT_EQ(board.ReadIndex(), expected);
-  }
+  std::vector<UserIndexRecord> expected = index;
+  expected[zed].bytes[44] = 1;
+  expected[ann].bytes[44] = 1;
+  EXPECT_EQ(board.ReadIndex(), expected);
+
+  // A deleted name names nobody: its record number goes to the next new user.
+  const Bytes usersAfter = board.UsersFile();
+  EXPECT_EQ(board.Run({"[zed]", "D"}), 3);
+  EXPECT_EQ(board.OutputLines().back(), "User does not exist...");
+  EXPECT_EQ(board.UsersFile(), usersAfter);
+  EXPECT_EQ(board.ReadIndex(), expected);
+}
+
+// A user who registered again under a deleted name has the live entry, to the right
+// of the deleted one: D marks that one and leaves the old mark alone.
+TEST(DeleteUser, PassesOverEntriesMarkedDeleted) {
+  Board board;
+  board.AddUser("Mary", "").AddUser("Zed", "Ann").AddUser("Zed", "Ann");
+  board.Write();
+  std::vector<UserIndexRecord> index = {IndexEntry("MARY", 0, 3, 1), IndexEntry("ZED", 1, -1, 2),
+                                        IndexEntry("ZED", 2, -1, -1), IndexEntry("ANN", 1, -1, 4),
+                                        IndexEntry("ANN", 2, -1, -1)};
+  index[1].Set(UserIndexRecord::IdxDeleted, 1);
+  index[3].Set(UserIndexRecord::IdxDeleted, 1);
+  WriteIndex(board, index);
+  const UserRecord oldZed = board.ReadUser(1);
+  ASSERT_EQ(board.Run({"[Zed]", "D"}), 0) << board.Output();
+  EXPECT_TRUE(board.ReadUser(2).Has(UserRecord::StatusFlags, UserRecord::kDeletedFlag));
+  EXPECT_EQ(board.ReadUser(1).bytes, oldZed.bytes);
+  index[2].Set(UserIndexRecord::IdxDeleted, 1);
+  index[4].Set(UserIndexRecord::IdxDeleted, 1);
+  EXPECT_EQ(board.ReadIndex(), index);
 }
 
 // Hand-made trees: users are MARY (0) and ZED (1); the handle ZED is always found
@@ -119,19 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
                  " - Found ZED -  UserNum: 1  IDX Num: 1... "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DeleteUser, LinkPastTheEndIsReadPastEnd) {
+// The real name's walk meets a link past the end: the read fails there, and as both
+// walks come before any write, USERS.DAT and USERS.IDX stay as they were.
+TEST(DeleteUser, LinkPastTheEndIsReadPastEndAndChangesNothing) {
   Board board;
   board.AddUser("Mary", "").AddUser("Zed", "Ann");
   board.Write();
   WriteIndex(board, {IndexEntry("MARY", 0, 5, 1), IndexEntry("ZED", 1, -1, -1)});
+  const Bytes users = board.UsersFile();
+  const std::vector<UserIndexRecord> index = board.ReadIndex();
   EXPECT_EQ(board.Run({"[Zed]", "D"}), 100);
-  EXPECT_TRUE(board.ReadUser(1).Has(UserRecord::StatusFlags, UserRecord::kDeletedFlag));
-  EXPECT_EQ(board.ReadIndex()[1].Get(UserIndexRecord::IdxDeleted), 1);
+  EXPECT_NE(board.Output().find("Runtime error 100"), std::string::npos) << board.Output();
+  EXPECT_EQ(board.UsersFile(), users);
+  EXPECT_EQ(board.ReadIndex(), index);
 }
 
-// USERS.IDX gone between the lookup and the deletion: error 9 after the record was
-// written.
-TEST(DeleteUser, MissingIndexIsFatalAfterRecordWritten) {
+// USERS.IDX gone between the lookup and the deletion: error 9, nothing written.
+TEST(DeleteUser, MissingIndexIsFatalBeforeAnythingIsWritten) {
   Board board;
   board.AddUser("Sysop", "John Smith");
   board.Write();
@@ -149,7 +179,7 @@ TEST(DeleteUser, MissingIndexIsFatalAfterRecordWritten) {
     EXPECT_EQ(e.code(), kUsersIdxNotFound);
     EXPECT_EQ(e.message(), Board::DosDataDir() + "USERS.IDX not found...");
   }
-  EXPECT_TRUE(board.ReadUser(0).Has(UserRecord::StatusFlags, UserRecord::kDeletedFlag));
+  EXPECT_FALSE(board.ReadUser(0).Has(UserRecord::StatusFlags, UserRecord::kDeletedFlag));
 }
 
 }  // namespace

@@ -86,14 +86,19 @@ TEST_F(ExpandTest, ScanStatesGiveTheirOutput) {
   for (const Case& c : cases) EXPECT_EQ(ExpandString(ctx, c.input), c.expected) << c.input;
 }
 
-TEST_F(ExpandTest, ResultIsCutAt255AndLaterCodesAreStillResolved) {
+TEST_F(ExpandTest, ResultIsCutAt255AndAnswerFilesPastTheCutAreLeft) {
   StandardTable();
-  WriteFileText(dir.path() + "/VOTE.ASW", "Yes\r\n");
-  std::string input = std::string(250, 'x') + "&AB&CD&XY&QA";
-  bool fromFile = false;
-  std::string result = ExpandString(ctx, input, fromFile);
-  EXPECT_EQ(result, std::string(250, 'x') + "17Cal");
-  EXPECT_FALSE(PathExists(dir.path() + "/VOTE.ASW"));  // read and deleted past the cut
+  const std::string answer = dir.path() + "/VOTE.ASW";
+  WriteFileText(answer, "Yes\r\n");
+  bool fromFile = true;
+  EXPECT_EQ(ExpandString(ctx, std::string(250, 'x') + "&AB&CD&XY&QA", fromFile),
+            std::string(250, 'x') + "17Cal");
+  EXPECT_TRUE(PathExists(answer));  // its code lies past the cut
+  EXPECT_FALSE(fromFile);
+  // Before the cut the file is read, and what fits of its line is shown.
+  EXPECT_EQ(ExpandString(ctx, std::string(253, 'x') + "&QA&QA", fromFile),
+            std::string(253, 'x') + "Ye");
+  EXPECT_FALSE(PathExists(answer));
   EXPECT_TRUE(fromFile);
 
   EXPECT_EQ(ExpandString(ctx, std::string(300, 'y')), std::string(255, 'y'));
@@ -124,30 +129,21 @@ TEST_F(ExpandTest, LookupGivesNumbersAsDecimalAndUnassignedAsEmpty) {
   EXPECT_EQ(text, "-15");
 }
 
-// The halving between 0 and MciCount, as the file search did it: a count that is too
-// small hides the last codes, one that is too large (or negative) ends the search at
-// once; position MciCount itself is looked at.
-TEST_F(ExpandTest, HalvingIsBoundedByCountAndFile) {
+// The halving runs over the whole records of the file: a count above, equal to or
+// below the file (an editor killed or still running) hides no code and invents none.
+TEST_F(ExpandTest, SearchCoversTheWholeFileWhateverTheCount) {
   const std::vector<MciRecord> five = {Mci("AA", 30), Mci("AB", 30), Mci("AC", 30),
                                        Mci("AD", 30), Mci("AE", 30)};
-  struct Case {
-    int count;
-    std::string code;
-    bool found;
-  };
-  const std::vector<Case> cases = {
-      {5, "AA", true},    {5, "AE", true},     {5, "AF", false},   {5, "A@", false},
-      {4, "AE", true},    {3, "AD", true},     {3, "AE", false},   {0, "AA", true},
-      {0, "AB", false},   {-1, "AA", false},   {-32768, "AC", false},
-      {6, "AE", false},  {6, "AD", true},    {100, "AA", false},  {32767, "AC", false},
-  };
-  for (const Case& c : cases) {
-    Console out = Console::Capturing();
-    RunContext run{out};
-    WriteTable(five, c.count);
-    run.setup = ctx.setup;
-    std::string text;
-    EXPECT_EQ(LookupMci(run, c.code, text), c.found) << c.count << " " << c.code;
+  for (int count : {-32768, -1, 0, 3, 4, 5, 6, 100, 32767}) {
+    for (const char* code : {"AA", "AB", "AC", "AD", "AE", "A@", "AF", "ZZ"}) {
+      Console out = Console::Capturing();
+      RunContext run{out};
+      WriteTable(five, count);
+      run.setup = ctx.setup;
+      std::string text;
+      const bool defined = std::string(code) >= "AA" && std::string(code) <= "AE";
+      EXPECT_EQ(LookupMci(run, code, text), defined) << count << " " << code;
+    }
   }
 }
 

@@ -194,7 +194,8 @@ TEST(MeetsLevel, EveryCounterAtLeast) {
 
 // Profile k gives security level 10 + k; profile B also AR flag C, 100 credits and the
 // menu VIP. Codes: SL security level, CR credit, NC credit still lacking, CS city,
-// CT user string 1 (which holds a code itself).
+// CT the sysop's macro 1 (which holds a code itself), CU user string 1 (the same
+// text, typed by the caller).
 class LevelCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -209,7 +210,9 @@ class LevelCheckTest : public ::testing::Test {
       }
       board.System().SetProfile(k, p);
     }
-    board.AddMci("SL", 44).AddMci("CR", 24).AddMci("NC", 63).AddMci("CS", 4).AddMci("CT", 9);
+    board.AddMci("SL", 44).AddMci("CR", 24).AddMci("NC", 63).AddMci("CS", 4).AddMci("CT", 546);
+    board.AddMci("CU", 9);
+    board.System().Set(SystemRecord::SysopMacro(1), "Lvl &SL");
     board.AddUser("Mary", "Mary Jones").AddUser("Sysop", "John Smith", [](UserRecord& u) {
       for (std::size_t i = 100; i < u.bytes.size(); ++i)
         u.bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
@@ -328,6 +331,7 @@ TEST_F(LevelCheckTest, CityStateText) {
   const std::vector<Case> cases = {
       {{"&CT"}, "Lvl 11"},                            // two levels of codes
       {{"&ct"}, "Lvl 11"},
+      {{"&CU"}, "Lvl &SL"},                           // a caller's text stays as typed
       {{"\"Boston", "&CT\""}, "Boston &CT"},         // literal, codes and all
       {{"&CT" + x297}, "Lvl 11" + std::string(24, 'x')},
       {{letters300}, letters300.substr(0, 30)},
@@ -491,6 +495,21 @@ TEST_F(LevelCheckTest, MetScreenThatIsItsOwnOutputStaysUnchanged) {
   EXPECT_EQ(board.LinesAfterBanner(), std::vector<std::string>{"MET.ANS is also the output file..."});
   EXPECT_EQ(Addon("MET.ANS"), screen);
   EXPECT_EQ(board.ReadUser(1).Get(U::SecurityLevel), 11);
+}
+
+// A met screen whose output is a data file makes no screen and gets no line: the
+// line would be appended to the data file.
+TEST_F(LevelCheckTest, MetOutputThatIsADataFileIsLeftAlone) {
+  LevelRecord level = Level(20, 100, 2, "Welcome aboard");
+  level.Set(L::MetOutputFile, "vextlevs.dat");
+  board.AddLevel(level);
+  board.Write();
+  WriteScreens();
+  const std::string levels = Addon("VEXTLEVS.DAT");
+  EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), 0) << board.Output();
+  EXPECT_EQ(board.LinesAfterBanner(),
+            std::vector<std::string>{"vextlevs.dat is a data file of the BBS..."});
+  EXPECT_EQ(Addon("VEXTLEVS.DAT"), levels);
 }
 
 TEST_F(LevelCheckTest, MetOutputThatCannotBeCreatedIsRuntimeError) {

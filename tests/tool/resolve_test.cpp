@@ -261,7 +261,9 @@ TEST_F(AnswerFileTest, LastLineIsTheValueAndTheFileGoes) {
   };
   for (const Case& c : cases) {
     WriteFileText(PathOf("VOTE.ASW"), c.content);
-    Resolved r = Resolve(ctx, 150, "VOTE");
+    RunContext run{console};  // one run each: a run takes each answer file once
+    run.MiscDirectory = ctx.MiscDirectory;
+    Resolved r = Resolve(run, 150, "VOTE");
     EXPECT_EQ(r.kind, KindFile);
     EXPECT_EQ(r.text, c.expected) << c.content.substr(0, 40);
     EXPECT_FALSE(PathExists(PathOf("VOTE.ASW")));
@@ -296,6 +298,36 @@ TEST_F(AnswerFileTest, BaseNamesThatLeaveTheDirectoryAreRefused) {
     EXPECT_EQ(r.text, "") << base;
   }
   for (const std::string& path : planted) EXPECT_TRUE(PathExists(path)) << path;
+}
+
+// A length byte above the field's eight characters names no file: not even the file
+// of the eight characters stored.
+TEST_F(AnswerFileTest, LengthByteBeyondTheFieldTouchesNothing) {
+  WriteFileText(PathOf("VOTEVOTE.ASW"), "kept\r\n");
+  for (int length : {9, 12, 255}) {
+    MciRecord rec;
+    rec.Set(MciRecord::ItemNumber, std::int16_t{150});
+    rec.Set(MciRecord::FileBaseName, "VOTEVOTE");
+    rec.bytes[MciRecord::FileBaseName.offset] = static_cast<std::uint8_t>(length);
+    std::string text;
+    std::int32_t number = 0;
+    EXPECT_EQ(ResolveItem(ctx, rec, text, number), KindFile);
+    EXPECT_EQ(text, "");
+  }
+  EXPECT_TRUE(PathExists(PathOf("VOTEVOTE.ASW")));
+  EXPECT_EQ(Resolve(ctx, 150, "VOTEVOTE").text, "kept");  // the length byte 8 reads it
+}
+
+// The first code for a base name settles it for the run: a file that appears later
+// is left for the next run, and the MISC directory is not searched again.
+TEST_F(AnswerFileTest, EachBaseNameIsTakenOncePerRun) {
+  EXPECT_EQ(Resolve(ctx, 150, "VOTE").text, "");
+  WriteFileText(PathOf("vote.asw"), "Later\r\n");
+  EXPECT_EQ(Resolve(ctx, 150, "vote").text, "");
+  EXPECT_TRUE(PathExists(PathOf("vote.asw")));
+  RunContext next{console};
+  next.MiscDirectory = ctx.MiscDirectory;
+  EXPECT_EQ(Resolve(next, 150, "VOTE").text, "Later");
 }
 
 // A MISC directory string with a NUL byte in it must not reach the file named before

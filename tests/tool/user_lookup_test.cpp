@@ -48,6 +48,14 @@ std::vector<UserIndexRecord> DeletedSmith() {
   return index;
 }
 
+// SMITH deleted, and a new SMITH (user 9) hung to its right as the host adds him.
+std::vector<UserIndexRecord> ReregisteredSmith() {
+  std::vector<UserIndexRecord> index = DeletedSmith();
+  index[2].Set(UserIndexRecord::IdxRight, 3);
+  index.push_back(IndexEntry("SMITH", 9, -1, -1));
+  return index;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Trees, IndexWalkTest,
     ::testing::Values(
@@ -58,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"NotFoundAtALeaf", SmallTree(), "BAKER", -1},
         WalkCase{"PrefixIsLower", SmallTree(), "JONE", -1},
         WalkCase{"TrailingBlank", SmallTree(), "JONES ", -1},
-        WalkCase{"DeletedEntryIsStillFound", DeletedSmith(), "SMITH", 5},
+        WalkCase{"DeletedEntryIsPassedOver", DeletedSmith(), "SMITH", -1},
+        WalkCase{"LiveEntryRightOfADeletedOne", ReregisteredSmith(), "SMITH", 9},
         WalkCase{"EmptyIndex", {}, "JONES", -1},
         WalkCase{"ChildPastTheEnd", SmallTree(99), "BAKER", -1},
         WalkCase{"NegativeChild", SmallTree(-7), "BAKER", -1},

@@ -27,7 +27,8 @@ void ApplyProfile(RunContext& ctx, const std::string& text);
 void WriteShortMessage(RunContext& ctx);
 // D (delete_user.cpp)
 void DeleteUser(RunContext& ctx);
-void MarkIndexEntryDeleted(RunContext& ctx, const std::string& name);
+// Sets the deleted mark of the USERS.IDX entry at position, and nothing else.
+void MarkIndexEntryDeleted(const std::string& indexName, std::int64_t position);
 // C (level_check.cpp)
 void ConditionalLevelCheck(RunContext& ctx);
 bool MeetsLevel(const RunContext& ctx, const LevelRecord& level);

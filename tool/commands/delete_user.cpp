@@ -1,66 +1,69 @@
 // D: flags the current user deleted in USERS.DAT and marks his handle's and real
-// name's entries in USERS.IDX. Nothing is purged; the entries stay in the tree.
-#include <vector>
-
+// name's entries in USERS.IDX. Nothing is purged; the entries stay in the tree. Both
+// entries are found before anything is written, so a damaged index changes nothing.
 #include "core/index_record.h"
 #include "core/strings.h"
 #include "core/user_record.h"
+#include "platform/dos_error.h"
 #include "platform/record_file.h"
 #include "tool/commands/commands.h"
-#include "tool/fatal_error.h"
 #include "tool/loading.h"
+#include "tool/user_index.h"
 
 namespace vext {
+
+namespace {
+
+struct Found {
+  std::string name;  // as passed in, cut to the index's 36 characters
+  std::string upper;
+  std::int64_t position;
+};
+
+// A link past the end is the read that fails there (run-time error 100).
+Found FindEntry(const UserIndex& index, const std::string& nameIn) {
+  Found found;
+  found.name = nameIn.substr(0, UserIndexRecord::IdxName.capacity);
+  found.upper = UpperCase(found.name);
+  const UserIndex::Walk walk = index.Find(found.upper);
+  if (walk.pastEnd) throw DosError(kDosReadPastEnd, "read", index.name());
+  found.position = walk.position;
+  return found;
+}
+
+}  // namespace
 
 void DeleteUser(RunContext& ctx) {
   RecordView user = ctx.UserView();
   const std::string handle = user.Text(ctx.U().Handle);
   ctx.Progress("Deleting " + handle + " in USERS.DAT...");
+  const UserIndex index = UserIndex::Load(ctx);
+  const Found byHandle = FindEntry(index, handle);
+  const Found byRealName = FindEntry(index, user.Text(ctx.U().RealName));
   user.Put(ctx.U().StatusFlags, UserRecord::kDeletedFlag, true);
   WriteCurrentUser(ctx);
-  MarkIndexEntryDeleted(ctx, handle);
-  MarkIndexEntryDeleted(ctx, user.Text(ctx.U().RealName));
+  for (const Found& entry : {byHandle, byRealName}) {
+    ctx.Progress("Deleting " + entry.name + " in USERS.IDX");
+    if (entry.position < 0) {
+      ctx.Progress("Could not find " + entry.upper + " to delete him...");
+      continue;
+    }
+    MarkIndexEntryDeleted(index.name(), entry.position);
+    ctx.Progress(" - Found " + entry.upper + " -  UserNum: " +
+                 IntToStr(index.at(entry.position).Get(UserIndexRecord::IdxUserNum)) +
+                 "  IDX Num: " + IntToStr(static_cast<std::int32_t>(entry.position)) + "... ");
+  }
 }
 
-void MarkIndexEntryDeleted(RunContext& ctx, const std::string& nameIn) {
-  // Index names hold at most 36 characters.
-  const std::string name = nameIn.substr(0, UserIndexRecord::IdxName.capacity);
-  ctx.Progress("Deleting " + name + " in USERS.IDX");
-  auto file = RecordFile::TryOpen(ctx.DataDirectory + "USERS.IDX", UserIndexRecord::kSize);
-  if (!file) RaiseFatal(ctx, kUsersIdxNotFound);
-  const std::string upper = UpperCase(name);
-
-  // A damaged tree may lead back to a record already seen; that walk ends as not
-  // found. A child past the end fails on its read (run-time error 100).
-  std::vector<bool> visited(static_cast<std::size_t>(file->RecordCount()), false);
-  std::int64_t position = 0;
-  UserIndexRecord entry;
-  for (;;) {
-    if (position < static_cast<std::int64_t>(visited.size())) {
-      if (visited[position]) break;
-      visited[position] = true;
-    }
-    file->Seek(position);
-    file->Read(entry.data());
-    const int order = CompareIndexNames(upper, entry.Get(UserIndexRecord::IdxName));
-    if (order == 0) {
-      entry.Set(UserIndexRecord::IdxDeleted, 1);
-      ctx.Progress(" - Found " + upper + " -  UserNum: " +
-                   IntToStr(entry.Get(UserIndexRecord::IdxUserNum)) +
-                   "  IDX Num: " + IntToStr(static_cast<std::int32_t>(position)) + "... ");
-      file->Seek(position);
-      file->Write(entry.data());
-      file->Close();
-      return;
-    }
-    const std::int16_t child =
-        entry.Get(order < 0 ? UserIndexRecord::IdxLeft : UserIndexRecord::IdxRight);
-    // Only -1 means "none"; any other negative number names no record either.
-    if (child < 0) break;
-    position = child;
-  }
-  ctx.Progress("Could not find " + upper + " to delete him...");
-  file->Close();
+void MarkIndexEntryDeleted(const std::string& indexName, std::int64_t position) {
+  // Only the mark's byte: the rest of the entry, which another node may be changing,
+  // is not written back.
+  RecordFile file = RecordFile::Open(indexName, 1);
+  file.Seek(position * static_cast<std::int64_t>(UserIndexRecord::kSize) +
+            UserIndexRecord::IdxDeleted.offset);
+  const std::uint8_t mark = 1;
+  file.Write(&mark);
+  file.Close();
 }
 
 }  // namespace vext

@@ -163,7 +163,7 @@ void ConditionalLevelCheck(RunContext& ctx) {
   if (!cityText.empty()) {
     // Only a text that starts with a code is expanded, to a depth of two.
     std::string city = cityText;
-    if (city[0] == '&') city = ExpandString(ctx, ExpandString(ctx, city));
+    if (city[0] == '&') city = ExpandTwice(ctx, city);
     SetCityState(ctx, city);
     changed = true;
   }
@@ -174,10 +174,13 @@ void ConditionalLevelCheck(RunContext& ctx) {
   // The line belongs to the met screen: without one there is nowhere to put it.
   if (!NamesScreen(input, output)) return;
   const ProcessResult screen = ProcessTextFile(ctx, input, output, EmptyName::NoFile);
-  // A met screen named as its own output was left alone: the line would land in the
-  // sysop's template, one more with every run.
+  // A met screen named as its own output, or a data file as output, was left alone:
+  // the line would land in the sysop's template (one more with every run) or in the
+  // data file.
   const std::string actionStr = level.Get(L::ActionStr);
-  if (actionStr != " " && screen != ProcessResult::InputIsOutput) AppendLine(output, actionStr);
+  if (actionStr != " " && screen != ProcessResult::InputIsOutput &&
+      screen != ProcessResult::OutputIsDataFile)
+    AppendLine(output, actionStr);
 }
 
 }  // namespace vext
