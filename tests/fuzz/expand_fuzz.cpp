@@ -29,15 +29,16 @@ using namespace vext;
 
 namespace {
 
-// Rules the program does not follow yet: while a switch is off, the target keeps the
-// inputs that would tell the two apart out of the model.
-// Values a caller typed (user-record text items 1 to 20) are never expanded again.
-constexpr bool kCallerTextsTakenAsTheyStand = false;
+// Rules that came later than the code syntax. A switch turned off keeps the inputs
+// that tell a rule apart out of the model, for a program that does not follow it.
+// Values a caller typed (user-record text items 1 to 20, answer-file lines) are
+// never expanded again.
+constexpr bool kCallerTextsTakenAsTheyStand = true;
 // The halving runs over every record of VEXTMCI.DAT, whatever MciCount says.
-constexpr bool kSearchIgnoresMciCount = false;
+constexpr bool kSearchIgnoresMciCount = true;
 // An answer-file code past the 255-character cut of an expansion is neither read nor
 // deleted.
-constexpr bool kAnswerFilesPastTheCutUntouched = false;
+constexpr bool kAnswerFilesPastTheCutUntouched = true;
 
 constexpr std::size_t kMax = 255;
 
