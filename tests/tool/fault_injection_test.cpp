@@ -3,7 +3,8 @@
 // else appears, and the exit code and last line tell what happened. Two allowances:
 // a screen that P or C writes may stop after a prefix of the new one (the blocks
 // written before the failure; the old screen would show the last caller's data),
-// and D, which marks two index entries with two writes, leaves each entry old or new.
+// and D, which marks two index entries one after the other, leaves each entry old
+// or new.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,7 +123,8 @@ struct WriterCase {
   const char* name;
   std::vector<std::string> words;
   std::vector<std::string> screens;  // files that may stop after a prefix of the new one
-  // A file the command changes in several records: each record is old or new.
+  // A file the command changes in several records, each opened and written on its
+  // own: a failure between them leaves each record old or new.
   std::string recordFile = {};
   std::size_t recordSize = 0;
 };
