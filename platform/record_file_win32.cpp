@@ -4,10 +4,13 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 #include <utility>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 #include "platform/native_win32.h"
 
 namespace vext {
@@ -35,6 +38,11 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // in *code and the Win32 error in *err.
 int OpenFd(const std::string& dosName, DWORD access, DWORD disposition, int* code, DWORD* err) {
   const std::string path = HostPath(dosName);
+  if (FaultInjected(FaultOp::Open)) {
+    *err = 0;
+    *code = DosCodeFromErrno(errno);
+    return -1;
+  }
   // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: access denied.
   HANDLE h = path.empty() ? INVALID_HANDLE_VALUE
                           : ::CreateFileW(WideFromCp437(path).c_str(), access, kShareAll,
@@ -66,6 +74,7 @@ std::size_t ReadFull(int fd, void* buffer, std::size_t count, std::int64_t offse
     OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
     DWORD got = 0;
+    if (FaultInjected(FaultOp::Read)) throw DosError(DosCodeForReadErrno(errno), "read", name);
     if (!::ReadFile(HandleOf(fd), out + done, want, &got, &at)) {
       const DWORD err = ::GetLastError();
       if (err == ERROR_HANDLE_EOF) break;
@@ -80,23 +89,72 @@ std::size_t ReadFull(int fd, void* buffer, std::size_t count, std::int64_t offse
   return done;
 }
 
+// What a write is about to overwrite: the file's size and the old bytes of the span
+// that lies inside it, so that a write that stops part-way (a full disk) can be
+// taken back instead of leaving a torn record.
+struct WriteUndo {
+  std::int64_t size = -1;  // unknown: nothing is taken back
+  std::string old;
+};
+
+WriteUndo PrepareUndo(int fd, std::size_t count, std::int64_t offset) {
+  WriteUndo undo;
+  LARGE_INTEGER size;
+  if (::GetFileType(HandleOf(fd)) != FILE_TYPE_DISK || !::GetFileSizeEx(HandleOf(fd), &size))
+    return undo;
+  if (offset < size.QuadPart) {
+    undo.old.resize(static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(count), size.QuadPart - offset)));
+    OVERLAPPED at = At(offset);
+    DWORD got = 0;
+    if (!::ReadFile(HandleOf(fd), undo.old.data(), static_cast<DWORD>(undo.old.size()), &got, &at) ||
+        got != undo.old.size())
+      return undo;
+  }
+  undo.size = size.QuadPart;
+  return undo;
+}
+
+// Best effort: the failure being reported is the write's own.
+void TakeBack(int fd, const WriteUndo& undo, std::int64_t offset) {
+  if (undo.size < 0) return;
+  OVERLAPPED at = At(offset);
+  DWORD put = 0;
+  if (!undo.old.empty() &&
+      (!::WriteFile(HandleOf(fd), undo.old.data(), static_cast<DWORD>(undo.old.size()), &put, &at) ||
+       put != undo.old.size()))
+    return;
+  LARGE_INTEGER size;
+  if (::GetFileSizeEx(HandleOf(fd), &size) && size.QuadPart > undo.size) {
+    FILE_END_OF_FILE_INFO end;
+    end.EndOfFile.QuadPart = undo.size;
+    ::SetFileInformationByHandle(HandleOf(fd), FileEndOfFileInfo, &end, sizeof end);
+  }
+}
+
 void WriteFull(int fd, const void* buffer, std::size_t count, std::int64_t offset,
                const std::string& name) {
   const auto* in = static_cast<const char*>(buffer);
+  const WriteUndo undo = PrepareUndo(fd, count, offset);
   std::size_t done = 0;
   while (done < count) {
     OVERLAPPED at = At(offset + static_cast<std::int64_t>(done));
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+    std::size_t want = std::min<std::size_t>(count - done, 1u << 30);
+    if (FaultInjected(FaultOp::Write, &want)) {
+      const int err = errno;
+      if (done > 0) TakeBack(fd, undo, offset);
+      throw DosError(DosCodeFromErrno(err), "write", name);
+    }
     DWORD put = 0;
-    if (!::WriteFile(HandleOf(fd), in + done, want, &put, &at)) {
-      const DWORD err = ::GetLastError();
+    if (!::WriteFile(HandleOf(fd), in + done, static_cast<DWORD>(want), &put, &at) || put == 0) {
+      const DWORD err = put == 0 && ::GetLastError() == 0 ? ERROR_DISK_FULL : ::GetLastError();
+      if (done > 0) TakeBack(fd, undo, offset);
       // A read-only handle refuses writes with access denied, as DOS does.
       if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION ||
           err == ERROR_LOCK_VIOLATION)
         ThrowWin32(err, "write", name);
       throw DosError(kDosDiskWriteError, OperationText("write", err), name);
     }
-    if (put == 0) throw DosError(kDosDiskWriteError, "write", name);
     done += put;
   }
 }
@@ -239,6 +297,11 @@ bool RecordFile::TryLockRecords(std::int64_t first, std::int64_t count) {
 
 void RecordFile::Sync() {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "flush", name_);
+  // EINVAL: a pipe or device, which has nothing to flush.
+  if (FaultInjected(FaultOp::Sync)) {
+    if (errno != EINVAL) throw DosError(DosCodeFromErrno(errno), "flush", name_);
+    return;
+  }
   if (!::FlushFileBuffers(HandleOf(fd_))) {
     const DWORD err = ::GetLastError();
     // A pipe or device has nothing to flush.
@@ -275,6 +338,7 @@ void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
   // step and is on the disk when it returns. A target that another run has open (the
   // tool reads the MCI file for a moment) cannot be replaced until it is closed: the
   // rename is tried again for about two seconds.
+  if (FaultInjected(FaultOp::Rename)) throw DosError(DosCodeFromErrno(errno), "rename", fromDosName);
   const std::wstring source = WideFromCp437(from), target = WideFromCp437(to);
   for (int attempt = 0;; ++attempt) {
     if (::MoveFileExW(source.c_str(), target.c_str(),

@@ -4,11 +4,13 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 #include "platform/native_win32.h"
 
 namespace vext {
@@ -26,6 +28,10 @@ HANDLE OpenExisting(const std::string& dosName, DWORD access, DWORD* err) {
   const std::string path = HostPath(dosName);
   if (path.empty()) {
     *err = ERROR_FILE_NOT_FOUND;
+    return INVALID_HANDLE_VALUE;
+  }
+  if (FaultInjected(FaultOp::Open)) {
+    *err = 0;
     return INVALID_HANDLE_VALUE;
   }
   HANDLE h = ::CreateFileW(WideFromCp437(path).c_str(), access, kShareAll, nullptr,
@@ -49,7 +55,8 @@ std::optional<TextReader> TextReader::Open(const std::string& dosName, int* erro
       err = ERROR_TOO_MANY_OPEN_FILES;
     }
   }
-  if (error != nullptr) *error = fd < 0 ? DosCodeFromWin32(err) : 0;
+  // No Win32 error: an injected fault, whose errno stands.
+  if (error != nullptr) *error = fd < 0 ? (err == 0 ? DosCodeFromErrno(errno) : DosCodeFromWin32(err)) : 0;
   if (fd < 0) return std::nullopt;
   return TextReader(fd, dosName);
 }
@@ -89,6 +96,7 @@ bool TextReader::Fill() {
   if (ended_) return false;
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
   DWORD n = 0;
+  if (FaultInjected(FaultOp::Read)) throw DosError(DosCodeForReadErrno(errno), "read", name_);
   if (!::ReadFile(HandleOf(fd_), buffer_, sizeof buffer_, &n, nullptr)) {
     const DWORD err = ::GetLastError();
     if (err != ERROR_HANDLE_EOF && err != ERROR_BROKEN_PIPE) {

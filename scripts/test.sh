@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, and one with the address and
-# undefined-behaviour sanitizers; then the Windows build under wine (scripts/windows.sh,
-# about three minutes; VEXT_SKIP_WINDOWS=1 leaves it out).
+# undefined-behaviour sanitizers; then a short run of every fuzz target, and the
+# Windows build under wine (scripts/windows.sh, about three minutes;
+# VEXT_SKIP_WINDOWS=1 leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-deps.sh
@@ -15,6 +16,8 @@ for variant in release sanitize; do
   echo "== $variant tests"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" </dev/null)
 done
+echo "== fuzz smoke"
+scripts/fuzz.sh --smoke
 # The Windows build, tested under wine, where wine is installed or can be installed.
 if [ "${VEXT_SKIP_WINDOWS:-}" != 1 ] && { command -v wine >/dev/null 2>&1 || command -v apt-get >/dev/null 2>&1; }; then
   echo "== Windows build under wine"
