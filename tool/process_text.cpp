@@ -254,6 +254,14 @@ std::vector<std::string> DataFileNames(const RunContext& ctx) {
   for (const char* name : {"USERS.DAT", "USERS.IDX", "STRING.DAT", "SHORTMSG.DAT", "VALIDATE.DAT"})
     names.push_back(ctx.DataDirectory + name);
   for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"}) names.emplace_back(name);
+  // The node file, whose re-read flag the commands set, and the language files that
+  // newer hosts read their prompts from (a damaged one stops the host).
+  names.push_back(ctx.DataDirectory + "MULTNODE.DAT");
+  if (ctx.format->prompts == PromptSource::LanguageFiles) {
+    const std::string textPath = ctx.SystemView().Text(ctx.S().TextPath);
+    for (const char* stem : {"RGLNG", "RGMAIN", "RGNOTE", "RGSCFG", "FAE"})
+      for (const char* part : {"PR.DAT", "TX.DAT"}) names.push_back(textPath + stem + part);
+  }
   return names;
 }
 
