@@ -77,7 +77,7 @@ class Source {
   static std::size_t ReadStdin(char* buffer, std::size_t size) {
     std::size_t n = std::fread(buffer, 1, size, stdin);
     if (n == 0 && std::ferror(stdin))
-      throw DosError(DosCodeFromErrno(errno), "read", "standard input");
+      throw DosError(DosCodeForReadErrno(errno), "read", "standard input");
     return n;
   }
   std::optional<RecordFile> file_;

@@ -26,10 +26,11 @@ struct Result {
 };
 
 // Runs program with args in dir, VEXT_DRIVE_C set to drive; stdout is a pipe, stderr
-// goes to a file that is read afterwards, stdin comes from stdinPath when given.
+// goes to a file that is read afterwards, stdin comes from stdinPath or stdinFd when
+// given.
 Result Exec(const std::string& program, const std::vector<std::string>& args,
             const std::string& dir, const std::string& drive,
-            const std::string& stdinPath = "") {
+            const std::string& stdinPath = "", int stdinFd = -1) {
   test::TempDir errDir;
   const std::string errPath = errDir.path() + "/stderr";
   int pipeFds[2];
@@ -45,6 +46,7 @@ Result Exec(const std::string& program, const std::vector<std::string>& args,
       int inFd = open(stdinPath.c_str(), O_RDONLY);
       if (inFd < 0 || dup2(inFd, 0) < 0) _exit(125);
     }
+    if (stdinFd >= 0 && dup2(stdinFd, 0) < 0) _exit(125);
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("VEXT_DRIVE_C", drive.c_str(), 1);
     std::vector<char*> argv;
@@ -228,6 +230,21 @@ TEST(VextrilBinary, CommandPLeavesItsOwnStandardInputAlone) {
     EXPECT_TRUE(Contains(r.out, output + " is also the output file...")) << r.out;
     EXPECT_EQ(test::ReadFileText(in), "Calls &AB\r\n");
   }
+}
+
+// A read that fails is a disk read error, on standard input as on a file. The test's
+// own memory file reads as an I/O error at offset 0, which is mapped by no one.
+TEST(VextrilBinary, CommandPReportsAFailedReadOfStandardInputAsAReadError) {
+  Board board;
+  board.AddUser("Sysop", "John Smith");
+  board.Write();
+  const int memory = open("/proc/self/mem", O_RDONLY);
+  if (memory < 0) GTEST_SKIP() << "no /proc/self/mem";
+  Result r = Exec(kVextril, {"[Sysop]", "P", "", board.Root() + "/out.ans", "NONVERBOSE"},
+                  board.AddonDir(), board.Root(), "", memory);
+  close(memory);
+  EXPECT_EQ(r.code, 100) << r.out;
+  EXPECT_TRUE(r.out.ends_with("\nRuntime error 100: read (standard input)\n")) << r.out;
 }
 
 }  // namespace
