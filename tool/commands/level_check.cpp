@@ -80,11 +80,12 @@ constexpr ByteRequirement kBytes[] = {
     {L::DLSecurityLevel, &UserLayout::DLSecurityLevel},
 };
 
-// An empty screen name (the editor stores " " for none; an empty one comes from a
+// An empty screen name (the editor stores " " for a field left empty; "" comes from a
 // damaged or hand-made level) is no file: neither the caller's keyboard nor the
 // standard output, and no run-time error either. The screen is then not made.
+bool IsNoName(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
 bool NamesScreen(const std::string& input, const std::string& output) {
-  return !input.empty() && !output.empty();
+  return !IsNoName(input) && !IsNoName(output);
 }
 
 }  // namespace
