@@ -292,13 +292,17 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
     ctx.console.Line((inputName.empty() ? outputName : inputName) + " is also the output file...");
     return ProcessResult::InputIsOutput;
   }
-  if (output) {
-    for (const std::string& name : DataFileNames(ctx)) {
-      if (SameFile(output, IdentityOfFile(name))) {
-        ctx.console.Line((outputName.empty() ? name : outputName) +
-                         " is a data file of the BBS...");
-        return ProcessResult::OutputIsDataFile;
-      }
+  // Neither written nor read: a screen must not carry the user file (passwords and
+  // all) to where a caller can fetch it.
+  for (const std::string& name : DataFileNames(ctx)) {
+    const std::optional<FileIdentity> data = IdentityOfFile(name);
+    if (SameFile(output, data)) {
+      ctx.console.Line((outputName.empty() ? name : outputName) + " is a data file of the BBS...");
+      return ProcessResult::OutputIsDataFile;
+    }
+    if (!fromStdin && SameFile(input, data)) {
+      ctx.console.Line(inputName + " is a data file of the BBS...");
+      return ProcessResult::InputIsDataFile;
     }
   }
   Sink sink(outputName, toStdout);

@@ -167,12 +167,12 @@ void ConditionalLevelCheck(RunContext& ctx) {
   // The line belongs to the met screen: without one there is nowhere to put it.
   if (!NamesScreen(input, output)) return;
   const ProcessResult screen = ProcessTextFile(ctx, input, output, EmptyName::NoFile);
-  // A met screen named as its own output, or a data file as output, was left alone:
-  // the line would land in the sysop's template (one more with every run) or in the
-  // data file.
+  // A met screen named as its own output, or a data file as input or output, was left
+  // alone: the line would land in the sysop's template (one more with every run), in
+  // the data file, or after an output of an earlier run.
   const std::string actionStr = level.Get(L::ActionStr);
   if (actionStr != " " && screen != ProcessResult::InputIsOutput &&
-      screen != ProcessResult::OutputIsDataFile)
+      screen != ProcessResult::OutputIsDataFile && screen != ProcessResult::InputIsDataFile)
     AppendLine(output, actionStr);
 }
 
