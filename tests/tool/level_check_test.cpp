@@ -499,19 +499,24 @@ TEST_F(LevelCheckTest, MetScreenThatIsItsOwnOutputStaysUnchanged) {
   EXPECT_EQ(board.ReadUser(1).Get(U::SecurityLevel), 11);
 }
 
-// A met screen whose output is a data file makes no screen and gets no line: the
-// line would be appended to the data file.
-TEST_F(LevelCheckTest, MetOutputThatIsADataFileIsLeftAlone) {
-  LevelRecord level = Level(20, 100, 2, "Welcome aboard");
-  level.Set(L::MetOutputFile, "vextlevs.dat");
-  board.AddLevel(level);
+// A met screen whose output or input is a data file makes no screen and gets no line:
+// the line would be appended to the data file, or to an output of an earlier run.
+TEST_F(LevelCheckTest, MetScreenOfADataFileIsLeftAlone) {
   board.Write();
   WriteScreens();
-  const std::string levels = Addon("VEXTLEVS.DAT");
-  EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), 0) << board.Output();
-  EXPECT_EQ(board.LinesAfterBanner(),
-            std::vector<std::string>{"vextlevs.dat is a data file of the BBS..."});
-  EXPECT_EQ(Addon("VEXTLEVS.DAT"), levels);
+  const Bytes original = board.UsersFile();
+  for (const bool asOutput : {true, false}) {
+    WriteFileBytes(board.DataDir() + "/USERS.DAT", original);
+    LevelRecord level = Level(20, 100, 2, "Welcome aboard");
+    level.Set(asOutput ? L::MetOutputFile : L::MetInputFile, "vextlevs.dat");
+    WriteFileBytes(board.AddonDir() + "/VEXTLEVS.DAT", RecordBytes(std::vector<LevelRecord>{level}));
+    const std::string before = Addon("VEXTLEVS.DAT");
+    EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), 0) << board.Output();
+    EXPECT_EQ(board.LinesAfterBanner(),
+              std::vector<std::string>{"vextlevs.dat is a data file of the BBS..."});
+    EXPECT_EQ(Addon("VEXTLEVS.DAT"), before);
+    EXPECT_EQ(AddonHas("MET.OUT"), false) << asOutput;
+  }
 }
 
 TEST_F(LevelCheckTest, MetOutputThatCannotBeCreatedIsRuntimeError) {
