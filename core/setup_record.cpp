@@ -7,6 +7,19 @@
 
 namespace vext {
 
+namespace {
+
+// NAME.EXT gives NAME.!!!, beside it.
+std::string TemporaryName(const std::string& dosName) {
+  const std::size_t dot = dosName.find_last_of('.');
+  const std::size_t separator = dosName.find_last_of("\\/:");
+  if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+    return dosName + ".!!!";
+  return dosName.substr(0, dot) + ".!!!";
+}
+
+}  // namespace
+
 SetupRecord DefaultSetupRecord() {
   SetupRecord setup;
   setup.Set(SetupRecord::BbsMainDir, "C:\\RG\\");
@@ -21,10 +34,25 @@ SetupRecord LoadSetupFile(const std::string& dosName) {
   // reported, so an existing setup is never overwritten with the defaults.
   if (!file && error != kDosFileNotFound) file.emplace(RecordFile::Open(dosName, SetupRecord::kSize));
   if (!file) {
-    RecordFile created = RecordFile::Create(dosName, SetupRecord::kSize);
-    SetupRecord defaults = DefaultSetupRecord();
-    created.Write(defaults.data());
-    created.Close();
+    // Made whole under a temporary name and renamed into place: a failure or a kill
+    // on the way leaves no empty setup file behind that every later run would refuse.
+    const std::string temp = TemporaryName(dosName);
+    RecordFile created = RecordFile::Create(temp, SetupRecord::kSize);
+    try {
+      SetupRecord defaults = DefaultSetupRecord();
+      created.Write(defaults.data());
+      created.Sync();
+      created.Close();
+      RenameFile(temp, dosName);
+    } catch (...) {
+      created.Close();
+      try {
+        DeleteFile(temp);
+      } catch (const DosError&) {
+        // The original error is the one worth reporting.
+      }
+      throw;
+    }
     file.emplace(RecordFile::Open(dosName, SetupRecord::kSize));
   }
   SetupRecord setup;

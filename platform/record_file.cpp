@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 
 namespace vext {
 
@@ -24,7 +27,7 @@ namespace {
 int OpenFd(const std::string& dosName, RecordFile::Access access, int* code) {
   const int flags = (access == RecordFile::Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   const std::string path = HostPath(dosName);
-  const int fd = ::open(path.c_str(), flags);
+  const int fd = FaultInjected(FaultOp::Open) ? -1 : ::open(path.c_str(), flags);
   if (fd < 0) {
     *code = DosCodeForPath(errno, path);
     return -1;
@@ -47,7 +50,9 @@ std::size_t PreadFull(int fd, void* buffer, std::size_t count, std::int64_t offs
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pread(fd, out + done, count - done, offset + static_cast<off_t>(done));
+    const ssize_t n = FaultInjected(FaultOp::Read)
+                          ? -1
+                          : ::pread(fd, out + done, count - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       throw DosError(DosCodeForReadErrno(errno), "read", name);
@@ -58,19 +63,59 @@ std::size_t PreadFull(int fd, void* buffer, std::size_t count, std::int64_t offs
   return done;
 }
 
+// What a write is about to overwrite: the file's size and the old bytes of the span
+// that lies inside it, so that a write that stops part-way (a full disk) can be
+// taken back instead of leaving a torn record.
+struct WriteUndo {
+  off_t size = -1;  // unknown (not a regular file): nothing is taken back
+  std::string old;
+};
+
+WriteUndo PrepareUndo(int fd, std::size_t count, std::int64_t offset) {
+  WriteUndo undo;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return undo;
+  if (offset < st.st_size) {
+    undo.old.resize(static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(count), st.st_size - offset)));
+    if (::pread(fd, undo.old.data(), undo.old.size(), offset) !=
+        static_cast<ssize_t>(undo.old.size()))
+      return undo;
+  }
+  undo.size = st.st_size;
+  return undo;
+}
+
+// Best effort: the failure being reported is the write's own.
+void TakeBack(int fd, const WriteUndo& undo, std::int64_t offset) {
+  if (undo.size < 0) return;
+  if (!undo.old.empty() && ::pwrite(fd, undo.old.data(), undo.old.size(), offset) !=
+                               static_cast<ssize_t>(undo.old.size()))
+    return;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > undo.size) {
+    [[maybe_unused]] const int ignored = ::ftruncate(fd, undo.size);
+  }
+}
+
 void PwriteFull(int fd, const void* buffer, std::size_t count, std::int64_t offset,
                 const std::string& name) {
   const auto* in = static_cast<const char*>(buffer);
+  const WriteUndo undo = PrepareUndo(fd, count, offset);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pwrite(fd, in + done, count - done, offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
+    std::size_t want = count - done;
+    const ssize_t n = FaultInjected(FaultOp::Write, &want)
+                          ? -1
+                          : ::pwrite(fd, in + done, want, offset + static_cast<off_t>(done));
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      if (n < 0 && err == EINTR) continue;
+      if (done > 0) TakeBack(fd, undo, offset);
       // The descriptor is open, so EBADF means it was opened for reading only.
-      if (errno == EBADF) throw DosError(kDosAccessDenied, "write", name);
-      ThrowErrno(errno, "write", name);
+      if (err == EBADF) throw DosError(kDosAccessDenied, "write", name);
+      ThrowErrno(err, "write", name);
     }
-    if (n == 0) throw DosError(kDosDiskWriteError, "write", name);
     done += static_cast<std::size_t>(n);
   }
 }
@@ -99,7 +144,9 @@ std::optional<RecordFile> RecordFile::TryOpen(const std::string& dosName,
 
 RecordFile RecordFile::Create(const std::string& dosName, std::size_t recordSize) {
   const std::string path = HostPath(dosName);
-  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666);
+  const int fd = FaultInjected(FaultOp::Open)
+                     ? -1
+                     : ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) throw DosError(DosCodeForPath(errno, path), "create", dosName);
   return RecordFile(fd, dosName, recordSize);
 }
@@ -218,7 +265,8 @@ bool RecordFile::TryLockRecords(std::int64_t first, std::int64_t count) {
 void RecordFile::Sync() {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "flush", name_);
   // EINVAL: a pipe or device, which has nothing to flush.
-  if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, "flush", name_);
+  if ((FaultInjected(FaultOp::Sync) || ::fsync(fd_) != 0) && errno != EINVAL)
+    ThrowErrno(errno, "flush", name_);
 }
 
 void RecordFile::Close() {
@@ -240,7 +288,7 @@ void DeleteFile(const std::string& dosName) {
 
 void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
   const std::string from = HostPath(fromDosName);
-  if (::rename(from.c_str(), HostPath(toDosName).c_str()) != 0) {
+  if (FaultInjected(FaultOp::Rename) || ::rename(from.c_str(), HostPath(toDosName).c_str()) != 0) {
     throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
   }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 
 namespace vext {
 
@@ -25,7 +26,7 @@ TextReader::TextReader(int fd, std::string name) : fd_(fd), name_(std::move(name
 std::optional<TextReader> TextReader::Open(const std::string& dosName, int* error) {
   int code = 0;
   const std::string path = HostPath(dosName);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = FaultInjected(FaultOp::Open) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     code = DosCodeForPath(errno, path);
   } else {
@@ -77,7 +78,7 @@ bool TextReader::Fill() {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
   ssize_t n;
   do {
-    n = ::read(fd_, buffer_, sizeof buffer_);
+    n = FaultInjected(FaultOp::Read) ? -1 : ::read(fd_, buffer_, sizeof buffer_);
   } while (n < 0 && errno == EINTR);
   if (n < 0) throw DosError(DosCodeForReadErrno(errno), "read", name_);
   pos_ = 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, and one with the address and
-# undefined-behaviour sanitizers.
+# undefined-behaviour sanitizers; then a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-deps.sh
@@ -14,3 +14,5 @@ for variant in release sanitize; do
   echo "== $variant tests"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" </dev/null)
 done
+echo "== fuzz smoke"
+scripts/fuzz.sh --smoke

@@ -20,6 +20,9 @@ void ReplaceSysOpNote(RunContext& ctx, const std::string& text);
 void ReplaceCityState(RunContext& ctx, const std::string& text);
 // V (validate.cpp)
 void ValidateUser(RunContext& ctx, const std::string& text);
+// The same two changing ctx.user only, for C, which writes the record once.
+void SetCityState(RunContext& ctx, const std::string& text);
+void ApplyProfile(RunContext& ctx, const std::string& text);
 // W (short_message.cpp)
 void WriteShortMessage(RunContext& ctx);
 // D (delete_user.cpp)

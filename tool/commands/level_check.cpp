@@ -10,6 +10,7 @@
 #include "tool/commands/commands.h"
 #include "tool/expand.h"
 #include "tool/fatal_error.h"
+#include "tool/loading.h"
 #include "tool/process_text.h"
 
 namespace vext {
@@ -150,17 +151,24 @@ void ConditionalLevelCheck(RunContext& ctx) {
   }
 
   ctx.Progress(" - Minimum requirements met");
+  // The profile and the city/state reach the disk in one write of the record, so a
+  // failure leaves the user as he was or wholly upgraded.
+  bool changed = false;
   const std::uint8_t action = level.Get(L::ActionTaken);
-  if (action >= 1 && action <= 26)
-    ValidateUser(ctx, std::string(1, static_cast<char>('A' + action - 1)));
+  if (action >= 1 && action <= 26) {
+    ApplyProfile(ctx, std::string(1, static_cast<char>('A' + action - 1)));
+    changed = true;
+  }
 
   const std::string& cityText = ctx.OptionText(2);
   if (!cityText.empty()) {
     // Only a text that starts with a code is expanded, to a depth of two.
     std::string city = cityText;
     if (city[0] == '&') city = ExpandTwice(ctx, city);
-    ReplaceCityState(ctx, city);
+    SetCityState(ctx, city);
+    changed = true;
   }
+  if (changed) WriteCurrentUser(ctx);
 
   const std::string input = level.Get(L::MetInputFile);
   const std::string output = level.Get(L::MetOutputFile);

@@ -25,9 +25,13 @@ void ReplaceSysOpNote(RunContext& ctx, const std::string& text) {
   WriteCurrentUser(ctx);
 }
 
-void ReplaceCityState(RunContext& ctx, const std::string& text) {
+void SetCityState(RunContext& ctx, const std::string& text) {
   ctx.Progress("Replacing " + ctx.cmd.UserName + "'s City/State String...");
   ctx.UserView().SetText(ctx.U().CityState, text);
+}
+
+void ReplaceCityState(RunContext& ctx, const std::string& text) {
+  SetCityState(ctx, text);
   WriteCurrentUser(ctx);
 }
 

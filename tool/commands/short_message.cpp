@@ -2,6 +2,7 @@
 // sets his messages-waiting flag.
 #include "core/index_record.h"
 #include "core/user_record.h"
+#include "platform/dos_error.h"
 #include "platform/record_file.h"
 #include "tool/commands/commands.h"
 #include "tool/loading.h"
@@ -9,8 +10,14 @@
 namespace vext {
 
 void WriteShortMessage(RunContext& ctx) {
-  // The host owns SHORTMSG.DAT: without it there is nobody to read the message.
-  auto file = RecordFile::TryOpen(ctx.DataDirectory + "SHORTMSG.DAT", ShortMessageRecord::kSize);
+  // The host owns SHORTMSG.DAT: without it there is nobody to read the message. A file
+  // that is there but cannot be opened is an error, not an absence.
+  const std::string name = ctx.DataDirectory + "SHORTMSG.DAT";
+  int error = 0;
+  auto file = RecordFile::TryOpen(name, ShortMessageRecord::kSize, RecordFile::Access::ReadWrite,
+                                  &error);
+  if (!file && error != kDosFileNotFound && error != kDosPathNotFound)
+    throw DosError(error, "open", name);
   if (!file) return;
 
   ShortMessageRecord message;  // zeros after the text

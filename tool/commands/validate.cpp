@@ -24,7 +24,7 @@ constexpr std::uint8_t kCopyUserFlags[3] = {0xFF, 0x03, 0xF0};
 
 }  // namespace
 
-void ValidateUser(RunContext& ctx, const std::string& text) {
+void ApplyProfile(RunContext& ctx, const std::string& text) {
   char letter = text.empty() ? '\0' : text[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') RaiseFatal(ctx, kInvalidParameters);
@@ -62,6 +62,10 @@ void ValidateUser(RunContext& ctx, const std::string& text) {
   user.SetNumber(U.AmountOfCredit,
                  SaturatingAdd(user.Number(U.AmountOfCredit), profile.Number(P.CreditBonus)));
   user.CopyFrom(U.StartMenu, profile, P.UserStartMenu);
+}
+
+void ValidateUser(RunContext& ctx, const std::string& text) {
+  ApplyProfile(ctx, text);
   WriteCurrentUser(ctx);
 }
 
