@@ -143,7 +143,7 @@ std::string ExpandTwice(RunContext& ctx, std::string_view input) {
         const MciRecord* rec = FindRecord(ctx, a, b);
         if (result.size() >= kMaxText && rec && rec->Get(MciRecord::ItemNumber) == kAnswerItem)
           return;
-        const CodeValues::InFile v = values.ForFile(a, b);
+        const CodeValues::InFile v = values.ForFile(a, b, result.size());
         if (v.found) ctx.Progress(" - Processing string");
         AppendCut(result, std::string_view(v.text, v.length));
       });
@@ -178,7 +178,7 @@ std::uint32_t CodeValues::Keep(std::string_view text) {
   return at;
 }
 
-CodeValues::InFile CodeValues::ForFile(unsigned char a, unsigned char b) {
+CodeValues::InFile CodeValues::ForFile(unsigned char a, unsigned char b, std::size_t used) {
   const MciRecord* rec = FindRecord(ctx_, a, b);
   if (!rec) {
     const char written[3] = {'&', static_cast<char>(a), static_cast<char>(b)};
@@ -195,7 +195,7 @@ CodeValues::InFile CodeValues::ForFile(unsigned char a, unsigned char b) {
   std::string text = Value(*rec, fromFile);
   if (!IsCallerTyped(item)) {
     bool innerFile = false;
-    text = ExpandOnce(text, innerFile);
+    text = ExpandOnce(text, innerFile, used);
     fromFile = fromFile || innerFile;
   }
   const auto length = static_cast<std::uint8_t>(text.size());
@@ -210,7 +210,8 @@ CodeValues::InFile CodeValues::ForFile(unsigned char a, unsigned char b) {
   return {arena_.data() + at, at, length, true, true};
 }
 
-std::string CodeValues::ExpandOnce(std::string_view input, bool& readAnswerFile) {
+std::string CodeValues::ExpandOnce(std::string_view input, bool& readAnswerFile,
+                                   std::size_t used) {
   readAnswerFile = false;
   std::string result;
   ScanCodes(
@@ -226,7 +227,8 @@ std::string CodeValues::ExpandOnce(std::string_view input, bool& readAnswerFile)
           return;
         }
         // An answer file past the cut is neither read nor deleted.
-        if (result.size() >= kMaxText && rec->Get(MciRecord::ItemNumber) == kAnswerItem) return;
+        if (used + result.size() >= kMaxText && rec->Get(MciRecord::ItemNumber) == kAnswerItem)
+          return;
         bool fromFile = false;
         AppendCut(result, Value(*rec, fromFile));
         readAnswerFile = readAnswerFile || fromFile;

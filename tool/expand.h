@@ -49,13 +49,16 @@ class CodeValues {
     bool found;
     bool reusable;
   };
-  InFile ForFile(unsigned char a, unsigned char b);
+  // used: the characters an enclosing text already holds, whose 255-character cut
+  // then also bounds the answer files read for the value (0 in a file).
+  InFile ForFile(unsigned char a, unsigned char b, std::size_t used = 0);
   // Every text in it is followed by at least kSlack readable bytes.
   const char* arena() const { return arena_.data(); }
   static constexpr std::size_t kSlack = 32;
 
-  // One level of expansion, cut at 255 characters.
-  std::string ExpandOnce(std::string_view input, bool& readAnswerFile);
+  // One level of expansion, cut at 255 characters; no answer file is read for a code
+  // that lies at or past 255 - used.
+  std::string ExpandOnce(std::string_view input, bool& readAnswerFile, std::size_t used = 0);
 
  private:
   static constexpr int kOtherItems = 601;  // the slot of every item outside 0..600

@@ -17,7 +17,7 @@ constexpr char kUsage[] =
     "       vextril --version | --help\n"
     "Run by the BBS for one caller, in the add-on's directory: the user's handle or\n"
     "real name in square brackets, a command letter and its options. The letters:\n"
-    "vextril HELP CMDLETTER. The manual: man vextril.\n";
+    "vextril HELP CMDINFO. The manual: man vextril.\n";
 
 // --version and --help, alone on the line, are answered before anything else; the
 // BBS can never pass them (a name begins with '[', help is the word HELP).

@@ -74,7 +74,7 @@ class Source {
   static std::size_t ReadStdin(char* buffer, std::size_t size) {
     std::size_t n = std::fread(buffer, 1, size, stdin);
     if (n == 0 && std::ferror(stdin))
-      throw DosError(DosCodeFromErrno(errno), "read", "standard input");
+      throw DosError(DosCodeForReadErrno(errno), "read", "standard input");
     return n;
   }
   std::optional<RecordFile> file_;
@@ -251,6 +251,14 @@ std::vector<std::string> DataFileNames(const RunContext& ctx) {
   for (const char* name : {"USERS.DAT", "USERS.IDX", "STRING.DAT", "SHORTMSG.DAT", "VALIDATE.DAT"})
     names.push_back(ctx.DataDirectory + name);
   for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"}) names.emplace_back(name);
+  // The node file, whose re-read flag the commands set, and the language files that
+  // newer hosts read their prompts from (a damaged one stops the host).
+  names.push_back(ctx.DataDirectory + "MULTNODE.DAT");
+  if (ctx.format->prompts == PromptSource::LanguageFiles) {
+    const std::string textPath = ctx.SystemView().Text(ctx.S().TextPath);
+    for (const char* stem : {"RGLNG", "RGMAIN", "RGNOTE", "RGSCFG", "FAE"})
+      for (const char* part : {"PR.DAT", "TX.DAT"}) names.push_back(textPath + stem + part);
+  }
   return names;
 }
 
@@ -281,13 +289,17 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
     ctx.console.Line((inputName.empty() ? outputName : inputName) + " is also the output file...");
     return ProcessResult::InputIsOutput;
   }
-  if (output) {
-    for (const std::string& name : DataFileNames(ctx)) {
-      if (SameFile(output, IdentityOfFile(name))) {
-        ctx.console.Line((outputName.empty() ? name : outputName) +
-                         " is a data file of the BBS...");
-        return ProcessResult::OutputIsDataFile;
-      }
+  // Neither written nor read: a screen must not carry the user file (passwords and
+  // all) to where a caller can fetch it.
+  for (const std::string& name : DataFileNames(ctx)) {
+    const std::optional<FileIdentity> data = IdentityOfFile(name);
+    if (SameFile(output, data)) {
+      ctx.console.Line((outputName.empty() ? name : outputName) + " is a data file of the BBS...");
+      return ProcessResult::OutputIsDataFile;
+    }
+    if (!fromStdin && SameFile(input, data)) {
+      ctx.console.Line(inputName + " is a data file of the BBS...");
+      return ProcessResult::InputIsDataFile;
     }
   }
   Sink sink(outputName, toStdout);

@@ -5,15 +5,16 @@
 
 namespace vext {
 
-enum class ProcessResult { Written, InputNotFound, InputIsOutput, OutputIsDataFile };
+enum class ProcessResult { Written, InputNotFound, InputIsOutput, OutputIsDataFile, InputIsDataFile };
 
 // What an empty name stands for: standard input or output (command P), or no file at
 // all (the screens of a level, whose empty name must not read what the caller types).
 enum class EmptyName { StandardStream, NoFile };
 
 // Copies inputName to outputName with every code replaced (depth two). A missing
-// input, an output that is the input itself (standard input included), or an output
-// that is a data file of the BBS or of the add-on prints its line and writes nothing.
+// input, an output that is the input itself (standard input included), or an input or
+// output that is a data file of the BBS or of the add-on prints its line and writes
+// nothing.
 ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
                               const std::string& outputName,
                               EmptyName emptyName = EmptyName::StandardStream);

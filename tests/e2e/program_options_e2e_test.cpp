@@ -64,8 +64,11 @@ TEST(ProgramOptions, AreAnsweredAloneAndCreateNoFile) {
 TEST(ProgramOptions, HelpPointsToTheToolsHelpAndTheManual) {
   test::TempDir dir;
   const std::string tool = test::RunProgram(kVextril, {"--help"}, dir.path()).out;
-  EXPECT_TRUE(Contains(tool, "vextril HELP")) << tool;
   EXPECT_TRUE(Contains(tool, "man vextril")) << tool;
+  // The page it names for the letters is the one that lists them.
+  EXPECT_TRUE(Contains(tool, "The letters:\nvextril HELP CMDINFO.")) << tool;
+  EXPECT_TRUE(Contains(test::RunProgram(kVextril, {"HELP", "CMDINFO"}, dir.path()).out,
+                       "P: Process Text File"));
   EXPECT_TRUE(Contains(test::RunProgram(kVextcfg, {"--help"}, dir.path()).out, "man vextcfg"));
 }
 

@@ -14,7 +14,8 @@ namespace vext::test {
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir,
-                         const std::vector<std::pair<std::string, std::string>>& env) {
+                         const std::vector<std::pair<std::string, std::string>>& env,
+                         int stdinFd) {
   // Both streams go to files, read once the program has ended: no pipe can fill up.
   TempDir captureDir;
   const std::string outPath = captureDir.path() + "/stdout";
@@ -22,7 +23,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   pid_t pid = fork();
   if (pid < 0) return {};
   if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
+    int in = stdinFd >= 0 ? stdinFd : open("/dev/null", O_RDONLY);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)

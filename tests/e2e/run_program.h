@@ -15,10 +15,11 @@ struct ProgramResult {
 };
 
 // Runs program with args in dir, with env added to the environment and standard
-// input from /dev/null.
+// input from stdinFd (from /dev/null when it is -1).
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir,
-                         const std::vector<std::pair<std::string, std::string>>& env = {});
+                         const std::vector<std::pair<std::string, std::string>>& env = {},
+                         int stdinFd = -1);
 
 // Every file under dir, relative to it, sorted.
 std::vector<std::string> FilesUnder(const std::string& dir);

@@ -2,7 +2,6 @@
 // add-on directory as current directory, drive C: mapped with VEXT_DRIVE_C.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/run_program.h"
 #include "tests/support/board.h"
 
 namespace vext {
@@ -19,51 +19,17 @@ namespace {
 
 using test::Board;
 
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using Result = test::ProgramResult;
 
-// Runs program with args in dir, VEXT_DRIVE_C set to drive; stdout is a pipe, stderr
-// goes to a file that is read afterwards, stdin comes from stdinPath when given.
+// Runs program with args in dir, VEXT_DRIVE_C set to drive; standard input comes from
+// stdinPath or stdinFd when given.
 Result Exec(const std::string& program, const std::vector<std::string>& args,
             const std::string& dir, const std::string& drive,
-            const std::string& stdinPath = "") {
-  test::TempDir errDir;
-  const std::string errPath = errDir.path() + "/stderr";
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], 1);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (errFd < 0 || dup2(errFd, 2) < 0) _exit(125);
-    if (!stdinPath.empty()) {
-      int inFd = open(stdinPath.c_str(), O_RDONLY);
-      if (inFd < 0 || dup2(inFd, 0) < 0) _exit(125);
-    }
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("VEXT_DRIVE_C", drive.c_str(), 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  Result r;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) r.out.append(buffer, static_cast<std::size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = test::ReadFileText(errPath);
+            const std::string& stdinPath = "", int stdinFd = -1) {
+  const int in = stdinPath.empty() ? stdinFd : open(stdinPath.c_str(), O_RDONLY);
+  if (!stdinPath.empty() && in < 0) return {};
+  Result r = test::RunProgram(program, args, dir, {{"VEXT_DRIVE_C", drive}}, in);
+  if (!stdinPath.empty()) close(in);
   return r;
 }
 
@@ -228,6 +194,21 @@ TEST(VextrilBinary, CommandPLeavesItsOwnStandardInputAlone) {
     EXPECT_TRUE(Contains(r.out, output + " is also the output file...")) << r.out;
     EXPECT_EQ(test::ReadFileText(in), "Calls &AB\r\n");
   }
+}
+
+// A read that fails is a disk read error, on standard input as on a file. The test's
+// own memory file reads as an I/O error at offset 0, which is mapped by no one.
+TEST(VextrilBinary, CommandPReportsAFailedReadOfStandardInputAsAReadError) {
+  Board board;
+  board.AddUser("Sysop", "John Smith");
+  board.Write();
+  const int memory = open("/proc/self/mem", O_RDONLY);
+  if (memory < 0) GTEST_SKIP() << "no /proc/self/mem";
+  Result r = Exec(kVextril, {"[Sysop]", "P", "", board.Root() + "/out.ans", "NONVERBOSE"},
+                  board.AddonDir(), board.Root(), "", memory);
+  close(memory);
+  EXPECT_EQ(r.code, 100) << r.out;
+  EXPECT_TRUE(r.out.ends_with("\nRuntime error 100: read (standard input)\n")) << r.out;
 }
 
 }  // namespace

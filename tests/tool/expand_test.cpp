@@ -104,6 +104,24 @@ TEST_F(ExpandTest, ResultIsCutAt255AndAnswerFilesPastTheCutAreLeft) {
   EXPECT_EQ(ExpandString(ctx, std::string(300, 'y')), std::string(255, 'y'));
 }
 
+// Two levels, as C expands a city: an answer code inside a macro's value is past the
+// cut when the text before the macro and the value before the code reach 255.
+TEST_F(ExpandTest, TwoLevelsLeaveAnswerFilesPastTheCutOfTheWhole) {
+  WriteTable({Mci("M1", 546), Mci("M2", 547), Mci("M3", 548), Mci("QA", 150, "VOTE")}, 4);
+  ctx.system.Set(SystemRecord::SysopMacro(1), std::string(100, 'x'));
+  ctx.system.Set(SystemRecord::SysopMacro(2), std::string(60, 'y') + "&QA");
+  ctx.system.Set(SystemRecord::SysopMacro(3), "&QA");
+  const std::string answer = dir.path() + "/VOTE.ASW";
+  WriteFileText(answer, "Yes\r\n");
+  const std::string x200(200, 'x');
+  EXPECT_EQ(ExpandTwice(ctx, "&M1&M1&M2"), x200 + std::string(55, 'y'));
+  EXPECT_EQ(ExpandTwice(ctx, "&M1&M1" + std::string(55, 'z') + "&M3"), x200 + std::string(55, 'z'));
+  EXPECT_TRUE(PathExists(answer));
+  // Before the cut it is read.
+  EXPECT_EQ(ExpandTwice(ctx, "&M1&M1&M3"), x200 + "Yes");
+  EXPECT_FALSE(PathExists(answer));
+}
+
 TEST_F(ExpandTest, VerbosePrintsOneLinePerCall) {
   StandardTable();
   ctx.Verbose = true;

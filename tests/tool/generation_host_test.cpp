@@ -185,6 +185,27 @@ TEST(GenerationHost, UnmarkedChangeIsNamedOnceAndOnlyWhereTheHostUndoesIt) {
   }
 }
 
+// The node file and the language files that today's host reads at every menu are
+// data files too: no screen of P may overwrite them, by any spelling.
+TEST(GenerationHost, NodeAndLanguageFilesAreRefusedAsOutput) {
+  HostBoard b(Gen::G2);
+  TwoUsers(b);
+  b.WriteLanguage("RGLNG", {{0, {"Anon"}}});
+  b.WriteLanguage("RGMAIN", {{1, {"Handle:"}}});
+  b.Write();
+  const std::string node = b.board.DataDir() + "/MULTNODE.DAT";
+  test::WriteFileBytes(node, NodeFile({Node(1, 0x01)}));
+  test::WriteFileText(b.board.AddonDir() + "/IN.TXT", "screen");
+  for (const std::string& output :
+       {test::Board::DosDataDir() + "multnode.dat", b.TextDir() + "/rglngtx.dat",
+        b.TextDir() + "/RGLNGPR.DAT", b.TextDir() + "/RGMainTX.DAT"}) {
+    const auto before = b.board.Snapshot();
+    EXPECT_EQ(b.Run({"[Zed]", "P", "IN.TXT", output}), 0) << output;
+    EXPECT_EQ(b.board.OutputLines().back(), output + " is a data file of the BBS...");
+    EXPECT_EQ(b.board.Snapshot(), before) << output;
+  }
+}
+
 // Dates kept as seconds meet a level's date as their "MM/DD/YY" texts do on G0.
 TEST(GenerationHost, LevelDatesCompareAsTheHostsTexts) {
   struct Case {

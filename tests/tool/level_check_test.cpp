@@ -415,8 +415,8 @@ TEST_F(LevelCheckTest, MissingLevelFileIsError7) {
   EXPECT_EQ(board.UsersFile(), users);
 }
 
-// A level whose file names were never set: the not-found line of the name " ", and
-// nothing appended while ActionStr is unset too.
+// A level whose file names were never set (" ", as a new level holds them) makes no
+// screen and says nothing about them.
 TEST_F(LevelCheckTest, UnsetFileNames) {
   board.Write();
   for (std::int16_t security : {20, 30}) {  // met, not met
@@ -424,13 +424,13 @@ TEST_F(LevelCheckTest, UnsetFileNames) {
     level.Set(L::SecurityLevel, security);
     WriteFileBytes(board.AddonDir() + "/VEXTLEVS.DAT", RecordBytes(std::vector<LevelRecord>{level}));
     EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), 0) << board.Output();
-    EXPECT_EQ(board.LinesAfterBanner(), std::vector<std::string>{"  not found..."});
+    EXPECT_EQ(board.LinesAfterBanner(), std::vector<std::string>{});
   }
 }
 
-// An empty screen name, input or output (a damaged level; the editor stores " "), is
-// no file: nothing read or written for that screen, no line appended, a normal end.
-// The validation of a met level still happens.
+// An empty screen name, input or output (a damaged level; " " where vextcfg left the
+// field empty), is no file: nothing read or written for that screen, no line
+// appended, a normal end. The validation of a met level still happens.
 TEST_F(LevelCheckTest, EmptyScreenNamesNameNoFile) {
   struct Case {
     std::int16_t security;  // 20 meets the level, 30 does not
@@ -440,6 +440,8 @@ TEST_F(LevelCheckTest, EmptyScreenNamesNameNoFile) {
   const Case cases[] = {
       {20, "", "MET.OUT"}, {20, "MET.ANS", ""}, {20, "", ""},
       {30, "", "NOTMET.OUT"}, {30, "NOTMET.ANS", ""},
+      {20, " ", "MET.OUT"}, {20, "MET.ANS", " "}, {20, " ", " "},
+      {30, " ", "NOTMET.OUT"}, {30, "NOTMET.ANS", " "},
   };
   board.Write();
   WriteScreens();
@@ -497,19 +499,24 @@ TEST_F(LevelCheckTest, MetScreenThatIsItsOwnOutputStaysUnchanged) {
   EXPECT_EQ(board.ReadUser(1).Get(U::SecurityLevel), 11);
 }
 
-// A met screen whose output is a data file makes no screen and gets no line: the
-// line would be appended to the data file.
-TEST_F(LevelCheckTest, MetOutputThatIsADataFileIsLeftAlone) {
-  LevelRecord level = Level(20, 100, 2, "Welcome aboard");
-  level.Set(L::MetOutputFile, "vextlevs.dat");
-  board.AddLevel(level);
+// A met screen whose output or input is a data file makes no screen and gets no line:
+// the line would be appended to the data file, or to an output of an earlier run.
+TEST_F(LevelCheckTest, MetScreenOfADataFileIsLeftAlone) {
   board.Write();
   WriteScreens();
-  const std::string levels = Addon("VEXTLEVS.DAT");
-  EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), 0) << board.Output();
-  EXPECT_EQ(board.LinesAfterBanner(),
-            std::vector<std::string>{"vextlevs.dat is a data file of the BBS..."});
-  EXPECT_EQ(Addon("VEXTLEVS.DAT"), levels);
+  const Bytes original = board.UsersFile();
+  for (const bool asOutput : {true, false}) {
+    WriteFileBytes(board.DataDir() + "/USERS.DAT", original);
+    LevelRecord level = Level(20, 100, 2, "Welcome aboard");
+    level.Set(asOutput ? L::MetOutputFile : L::MetInputFile, "vextlevs.dat");
+    WriteFileBytes(board.AddonDir() + "/VEXTLEVS.DAT", RecordBytes(std::vector<LevelRecord>{level}));
+    const std::string before = Addon("VEXTLEVS.DAT");
+    EXPECT_EQ(board.Run({"[Sysop]", "C", "1", "NONVERBOSE"}), 0) << board.Output();
+    EXPECT_EQ(board.LinesAfterBanner(),
+              std::vector<std::string>{"vextlevs.dat is a data file of the BBS..."});
+    EXPECT_EQ(Addon("VEXTLEVS.DAT"), before);
+    EXPECT_EQ(AddonHas("MET.OUT"), false) << asOutput;
+  }
 }
 
 TEST_F(LevelCheckTest, MetOutputThatCannotBeCreatedIsRuntimeError) {

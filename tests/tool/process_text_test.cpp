@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -224,6 +225,19 @@ TEST_F(ProcessTextTest, DataFilesAreRefusedAsOutputByIdentity) {
     EXPECT_EQ(RunP(), 0) << c.output;
     EXPECT_EQ(board.OutputLines().back(), c.output + " is a data file of the BBS...");
     EXPECT_EQ(ReadFileText(c.file), before) << c.output;
+  }
+}
+
+// Nor is one read as input: a caller's handle that smuggles a P into the BBS's
+// command line must not copy the user file, passwords and all, where he can fetch it.
+TEST_F(ProcessTextTest, DataFilesAreRefusedAsInput) {
+  for (const std::string& input :
+       {Board::DosDataDir() + "users.dat", board.MainDir() + "/RENEGADE.DAT",
+        board.DataDir() + "/../DATA/USERS.IDX", std::string("vextmci.dat")}) {
+    std::remove(out.c_str());
+    EXPECT_EQ(board.Run({"[Sysop]", "P", input, out, "NONVERBOSE"}), 0) << input;
+    EXPECT_EQ(board.OutputLines().back(), input + " is a data file of the BBS...");
+    EXPECT_FALSE(PathExists(out)) << input;
   }
 }
 

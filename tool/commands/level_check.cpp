@@ -81,11 +81,12 @@ constexpr ByteRequirement kBytes[] = {
     {L::DLSecurityLevel, &UserLayout::DLSecurityLevel},
 };
 
-// An empty screen name (the editor stores " " for none; an empty one comes from a
+// An empty screen name (the editor stores " " for a field left empty; "" comes from a
 // damaged or hand-made level) is no file: neither the caller's keyboard nor the
 // standard output, and no run-time error either. The screen is then not made.
+bool IsNoName(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
 bool NamesScreen(const std::string& input, const std::string& output) {
-  return !input.empty() && !output.empty();
+  return !IsNoName(input) && !IsNoName(output);
 }
 
 }  // namespace
@@ -174,12 +175,12 @@ void ConditionalLevelCheck(RunContext& ctx) {
   // The line belongs to the met screen: without one there is nowhere to put it.
   if (!NamesScreen(input, output)) return;
   const ProcessResult screen = ProcessTextFile(ctx, input, output, EmptyName::NoFile);
-  // A met screen named as its own output, or a data file as output, was left alone:
-  // the line would land in the sysop's template (one more with every run) or in the
-  // data file.
+  // A met screen named as its own output, or a data file as input or output, was left
+  // alone: the line would land in the sysop's template (one more with every run), in
+  // the data file, or after an output of an earlier run.
   const std::string actionStr = level.Get(L::ActionStr);
   if (actionStr != " " && screen != ProcessResult::InputIsOutput &&
-      screen != ProcessResult::OutputIsDataFile)
+      screen != ProcessResult::OutputIsDataFile && screen != ProcessResult::InputIsDataFile)
     AppendLine(output, actionStr);
 }
 
