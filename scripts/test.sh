@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+summary=()
 for variant in release sanitize; do
   dir=build/$variant
   if [ "$variant" = sanitize ]; then opts=(-DVEXT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug); else opts=(-DCMAKE_BUILD_TYPE=Release); fi
@@ -14,12 +15,19 @@ for variant in release sanitize; do
   cmake -S . -B "$dir" "${opts[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $variant tests"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" </dev/null)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" </dev/null) | tee "$dir/ctest.log"
+  summary+=("$variant: $(grep -oE '[0-9]+ tests failed out of [0-9]+' "$dir/ctest.log" | tail -1)")
 done
 echo "== fuzz smoke"
 scripts/fuzz.sh --smoke
+summary+=("fuzz smoke: every target ran clean")
 # The Windows build, tested under wine, where wine is installed or can be installed.
 if [ "${VEXT_SKIP_WINDOWS:-}" != 1 ] && { command -v wine >/dev/null 2>&1 || command -v apt-get >/dev/null 2>&1; }; then
   echo "== Windows build under wine"
   ./scripts/windows.sh
+  summary+=("Windows under wine: all passed")
+else
+  summary+=("Windows under wine: left out")
 fi
+echo "== test.sh: all passed"
+printf '  %s\n' "${summary[@]}"
