@@ -1,7 +1,14 @@
 #include "platform/native_win32.h"
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 
 namespace vext {
 
@@ -81,5 +88,40 @@ std::string OperationText(const char* operation, DWORD err) {
     text += ", the file is in use by another program";
   return text;
 }
+
+int DosCodeOfReadError(DWORD err) {
+  const int code = DosCodeFromWin32(err);
+  return code == kDosDiskWriteError ? kDosDiskReadError : code;
+}
+
+int OpenBinaryFd(const std::string& dosName, DWORD access, DWORD disposition, int* code,
+                 DWORD* err) {
+  const std::string path = HostPath(dosName);
+  if (FaultInjected(FaultOp::Open)) {
+    *err = 0;
+    *code = DosCodeFromErrno(errno);
+    return -1;
+  }
+  // A program that opened the file denying that makes this open fail (error 32). A
+  // directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: access denied.
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h = path.empty() ? INVALID_HANDLE_VALUE
+                          : ::CreateFileW(WideFromCp437(path).c_str(), access, kShareAll,
+                                          nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    *err = path.empty() ? ERROR_FILE_NOT_FOUND : ::GetLastError();
+    *code = DosCodeFromWin32(*err);
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(h);
+    *err = ERROR_TOO_MANY_OPEN_FILES;
+    *code = kDosTooManyOpenFiles;
+  }
+  return fd;
+}
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
 }  // namespace vext

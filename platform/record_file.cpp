@@ -122,9 +122,6 @@ void PwriteFull(int fd, const void* buffer, std::size_t count, std::int64_t offs
 
 }  // namespace
 
-RecordFile::RecordFile(int fd, std::string name, std::size_t recordSize)
-    : fd_(fd), name_(std::move(name)), recordSize_(recordSize == 0 ? 1 : recordSize) {}
-
 RecordFile RecordFile::Open(const std::string& dosName, std::size_t recordSize, Access access) {
   int code = 0;
   const int fd = OpenFd(dosName, access, &code);
@@ -151,12 +148,6 @@ RecordFile RecordFile::Create(const std::string& dosName, std::size_t recordSize
   return RecordFile(fd, dosName, recordSize);
 }
 
-RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      name_(std::move(other.name_)),
-      recordSize_(other.recordSize_),
-      offset_(other.offset_) {}
-
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
@@ -172,30 +163,11 @@ RecordFile::~RecordFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void RecordFile::Seek(std::int64_t recordNumber) {
-  if (fd_ < 0) throw DosError(kDosFileNotOpen, "seek", name_);
-  const auto size = static_cast<std::int64_t>(recordSize_);
-  if (recordNumber < 0 || recordNumber > INT64_MAX / size) {
-    throw DosError(kDosSeekError, "seek", name_);
-  }
-  offset_ = recordNumber * size;
-}
-
-std::int64_t RecordFile::Position() const {
-  return offset_ / static_cast<std::int64_t>(recordSize_);
-}
-
-bool RecordFile::Eof() const { return offset_ >= SizeInBytes(); }
-
 std::int64_t RecordFile::SizeInBytes() const {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "size", name_);
   struct stat st;
   if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "size", name_);
   return static_cast<std::int64_t>(st.st_size);
-}
-
-std::int64_t RecordFile::RecordCount() const {
-  return SizeInBytes() / static_cast<std::int64_t>(recordSize_);
 }
 
 void RecordFile::Read(void* record) {
@@ -205,8 +177,6 @@ void RecordFile::Read(void* record) {
   }
   offset_ += static_cast<std::int64_t>(recordSize_);
 }
-
-void RecordFile::Write(const void* record) { WriteBlock(record, recordSize_); }
 
 std::size_t RecordFile::ReadBlock(void* buffer, std::size_t count) {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
@@ -252,14 +222,6 @@ bool RecordFile::LockRange(std::int64_t first, std::int64_t count, bool wait) {
     }
     ThrowErrno(errno, "lock", name_);
   }
-}
-
-void RecordFile::LockRecords(std::int64_t first, std::int64_t count) {
-  LockRange(first, count, true);
-}
-
-bool RecordFile::TryLockRecords(std::int64_t first, std::int64_t count) {
-  return LockRange(first, count, false);
 }
 
 void RecordFile::Sync() {

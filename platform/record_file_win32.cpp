@@ -1,6 +1,5 @@
 #include "platform/record_file.h"
 
-#include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
@@ -21,44 +20,11 @@ namespace {
   throw DosError(DosCodeFromWin32(err), OperationText(operation, err), name);
 }
 
-HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
-
 OVERLAPPED At(std::int64_t offset) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
   return at;
-}
-
-// Other programs may read, write, rename and delete the file while it is open, as
-// on POSIX; a program that opened it denying that makes this open fail (error 32).
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// Opens or creates dosName in binary mode; the C run-time fd, or -1 with the DOS code
-// in *code and the Win32 error in *err.
-int OpenFd(const std::string& dosName, DWORD access, DWORD disposition, int* code, DWORD* err) {
-  const std::string path = HostPath(dosName);
-  if (FaultInjected(FaultOp::Open)) {
-    *err = 0;
-    *code = DosCodeFromErrno(errno);
-    return -1;
-  }
-  // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: access denied.
-  HANDLE h = path.empty() ? INVALID_HANDLE_VALUE
-                          : ::CreateFileW(WideFromCp437(path).c_str(), access, kShareAll,
-                                          nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    *err = path.empty() ? ERROR_FILE_NOT_FOUND : ::GetLastError();
-    *code = DosCodeFromWin32(*err);
-    return -1;
-  }
-  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
-  if (fd < 0) {
-    ::CloseHandle(h);
-    *err = ERROR_TOO_MANY_OPEN_FILES;
-    *code = kDosTooManyOpenFiles;
-  }
-  return fd;
 }
 
 DWORD OpenAccess(RecordFile::Access access) {
@@ -78,10 +44,7 @@ std::size_t ReadFull(int fd, void* buffer, std::size_t count, std::int64_t offse
     if (!::ReadFile(HandleOf(fd), out + done, want, &got, &at)) {
       const DWORD err = ::GetLastError();
       if (err == ERROR_HANDLE_EOF) break;
-      // A device error is the disk read error, not the write error of the table.
-      const int code = DosCodeFromWin32(err);
-      throw DosError(code == kDosDiskWriteError ? kDosDiskReadError : code,
-                     OperationText("read", err), name);
+      throw DosError(DosCodeOfReadError(err), OperationText("read", err), name);
     }
     if (got == 0) break;
     done += got;
@@ -161,13 +124,10 @@ void WriteFull(int fd, const void* buffer, std::size_t count, std::int64_t offse
 
 }  // namespace
 
-RecordFile::RecordFile(int fd, std::string name, std::size_t recordSize)
-    : fd_(fd), name_(std::move(name)), recordSize_(recordSize == 0 ? 1 : recordSize) {}
-
 RecordFile RecordFile::Open(const std::string& dosName, std::size_t recordSize, Access access) {
   int code = 0;
   DWORD err = 0;
-  const int fd = OpenFd(dosName, OpenAccess(access), OPEN_EXISTING, &code, &err);
+  const int fd = OpenBinaryFd(dosName, OpenAccess(access), OPEN_EXISTING, &code, &err);
   if (fd < 0) throw DosError(code, OperationText("open", err), dosName);
   return RecordFile(fd, dosName, recordSize);
 }
@@ -177,7 +137,7 @@ std::optional<RecordFile> RecordFile::TryOpen(const std::string& dosName,
                                               int* error) {
   int code = 0;
   DWORD err = 0;
-  const int fd = OpenFd(dosName, OpenAccess(access), OPEN_EXISTING, &code, &err);
+  const int fd = OpenBinaryFd(dosName, OpenAccess(access), OPEN_EXISTING, &code, &err);
   if (error != nullptr) *error = fd < 0 ? code : 0;
   if (fd < 0) return std::nullopt;
   return RecordFile(fd, dosName, recordSize);
@@ -186,16 +146,10 @@ std::optional<RecordFile> RecordFile::TryOpen(const std::string& dosName,
 RecordFile RecordFile::Create(const std::string& dosName, std::size_t recordSize) {
   int code = 0;
   DWORD err = 0;
-  const int fd = OpenFd(dosName, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, &code, &err);
+  const int fd = OpenBinaryFd(dosName, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, &code, &err);
   if (fd < 0) throw DosError(code, OperationText("create", err), dosName);
   return RecordFile(fd, dosName, recordSize);
 }
-
-RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      name_(std::move(other.name_)),
-      recordSize_(other.recordSize_),
-      offset_(other.offset_) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
@@ -212,30 +166,11 @@ RecordFile::~RecordFile() {
   if (fd_ >= 0) ::_close(fd_);
 }
 
-void RecordFile::Seek(std::int64_t recordNumber) {
-  if (fd_ < 0) throw DosError(kDosFileNotOpen, "seek", name_);
-  const auto size = static_cast<std::int64_t>(recordSize_);
-  if (recordNumber < 0 || recordNumber > INT64_MAX / size) {
-    throw DosError(kDosSeekError, "seek", name_);
-  }
-  offset_ = recordNumber * size;
-}
-
-std::int64_t RecordFile::Position() const {
-  return offset_ / static_cast<std::int64_t>(recordSize_);
-}
-
-bool RecordFile::Eof() const { return offset_ >= SizeInBytes(); }
-
 std::int64_t RecordFile::SizeInBytes() const {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "size", name_);
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(HandleOf(fd_), &size)) ThrowWin32(::GetLastError(), "size", name_);
   return static_cast<std::int64_t>(size.QuadPart);
-}
-
-std::int64_t RecordFile::RecordCount() const {
-  return SizeInBytes() / static_cast<std::int64_t>(recordSize_);
 }
 
 void RecordFile::Read(void* record) {
@@ -245,8 +180,6 @@ void RecordFile::Read(void* record) {
   }
   offset_ += static_cast<std::int64_t>(recordSize_);
 }
-
-void RecordFile::Write(const void* record) { WriteBlock(record, recordSize_); }
 
 std::size_t RecordFile::ReadBlock(void* buffer, std::size_t count) {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
@@ -285,14 +218,6 @@ bool RecordFile::LockRange(std::int64_t first, std::int64_t count, bool wait) {
   const DWORD err = ::GetLastError();
   if (!wait && (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING)) return false;
   ThrowWin32(err, "lock", name_);
-}
-
-void RecordFile::LockRecords(std::int64_t first, std::int64_t count) {
-  LockRange(first, count, true);
-}
-
-bool RecordFile::TryLockRecords(std::int64_t first, std::int64_t count) {
-  return LockRange(first, count, false);
 }
 
 void RecordFile::Sync() {

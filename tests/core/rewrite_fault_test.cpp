@@ -25,6 +25,7 @@
 #include "platform/dos_error.h"
 #include "platform/fault_injection.h"
 #include "tests/support/board.h"
+#include "tests/support/fault_cases.h"
 
 namespace vext {
 namespace {
@@ -38,14 +39,6 @@ using test::ScopedChdir;
 using test::TempDir;
 using test::WriteFileBytes;
 
-constexpr FaultOp kOps[] = {FaultOp::Open, FaultOp::Read, FaultOp::Write, FaultOp::Sync,
-                            FaultOp::Rename};
-// Every kind of call fails; a write may also stop half-way, as on a full disk.
-const std::pair<FaultOp, FaultEffect> kFaults[] = {
-    {FaultOp::Open, FaultEffect::Fail},   {FaultOp::Read, FaultEffect::Fail},
-    {FaultOp::Write, FaultEffect::Fail},  {FaultOp::Write, FaultEffect::Short},
-    {FaultOp::Sync, FaultEffect::Fail},   {FaultOp::Rename, FaultEffect::Fail},
-};
 const char* const kFiles[] = {"VEXTMCI.DAT", "VEXTLEVS.DAT", "VEXTDATA.DAT"};
 const char* const kTemporaries[] = {"MCITEMP.!!!", "VEXTMCI.!!!", "VEXTLEVS.!!!", "VEXTDATA.!!!"};
 
@@ -118,7 +111,7 @@ class RewriteFaultTest : public ::testing::TestWithParam<RewriteCase> {
     } catch (const DosError&) {
       failed = true;
     }
-    for (FaultOp op : kOps) calls[op] = FaultCalls(op);
+    for (FaultOp op : test::kFaultOpKinds) calls[op] = FaultCalls(op);
     DisarmFaults();
     return failed;
   }
@@ -136,9 +129,9 @@ TEST_P(RewriteFaultTest, FailureLeavesOldOrNewAndIsReported) {
   ASSERT_NE(want, old);
   const std::map<FaultOp, int> steps = calls;
 
-  for (const auto& [op, effect] : kFaults) {
+  for (const auto& [op, effect] : test::kFaultCases) {
     for (int k = 1; k <= steps.at(op); ++k) {
-      SCOPED_TRACE("call " + std::to_string(k) + " of kind " + std::to_string(static_cast<int>(op)) +
+      SCOPED_TRACE("call " + std::to_string(k) + " of kind " + test::FaultOpName(op) +
                    (effect == FaultEffect::Short ? ", cut short" : ""));
       const bool failed = Change([&] { ArmFault(op, k, ENOSPC, effect); });
       const auto now = Files();
@@ -159,10 +152,9 @@ TEST_P(RewriteFaultTest, KillLeavesOldOrNewAndNoTemporaryIsTakenForTheFile) {
   const auto want = Files();
   const std::map<FaultOp, int> steps = calls;
 
-  for (FaultOp op : kOps) {
+  for (FaultOp op : test::kFaultOpKinds) {
     for (int k = 1; k <= steps.at(op); ++k) {
-      SCOPED_TRACE("kill at call " + std::to_string(k) + " of kind " +
-                   std::to_string(static_cast<int>(op)));
+      SCOPED_TRACE("kill at call " + std::to_string(k) + " of kind " + test::FaultOpName(op));
       Prepare(GetParam());
       const pid_t child = fork();
       ASSERT_GE(child, 0);

@@ -20,6 +20,7 @@
 #include "core/system_record.h"
 #include "platform/fault_injection.h"
 #include "tests/support/board.h"
+#include "tests/support/fault_cases.h"
 
 namespace vext {
 namespace {
@@ -27,27 +28,6 @@ namespace {
 using test::Board;
 using test::Bytes;
 using Files = std::map<std::string, Bytes>;
-
-constexpr FaultOp kOps[] = {FaultOp::Open, FaultOp::Read, FaultOp::Write, FaultOp::Sync,
-                            FaultOp::Rename};
-
-// Every kind of call fails; a write may also stop half-way, as on a full disk.
-const std::pair<FaultOp, FaultEffect> kFaults[] = {
-    {FaultOp::Open, FaultEffect::Fail},   {FaultOp::Read, FaultEffect::Fail},
-    {FaultOp::Write, FaultEffect::Fail},  {FaultOp::Write, FaultEffect::Short},
-    {FaultOp::Sync, FaultEffect::Fail},   {FaultOp::Rename, FaultEffect::Fail},
-};
-
-const char* OpName(FaultOp op) {
-  switch (op) {
-    case FaultOp::Open: return "open";
-    case FaultOp::Read: return "read";
-    case FaultOp::Write: return "write";
-    case FaultOp::Sync: return "sync";
-    case FaultOp::Rename: return "rename";
-  }
-  return "?";
-}
 
 LevelRecord Level() {
   LevelRecord level;
@@ -95,7 +75,7 @@ Outcome RunCommand(const std::vector<std::string>& words, const std::function<vo
   arm();
   Outcome o;
   o.code = board.Run(words);
-  for (FaultOp op : kOps) o.calls[op] = FaultCalls(op);
+  for (FaultOp op : test::kFaultOpKinds) o.calls[op] = FaultCalls(op);
   DisarmFaults();
   const std::vector<std::string> lines = board.OutputLines();
   if (!lines.empty()) o.lastLine = lines.back();
@@ -138,10 +118,10 @@ TEST_P(CommandFaultTest, EveryFileIsOldOrNewAndTheExitTellsTheTruth) {
   ASSERT_EQ(done.code, 0) << done.lastLine;
   ASSERT_NE(done.files, old) << "the command wrote nothing";
 
-  for (const auto& [op, effect] : kFaults) {
+  for (const auto& [op, effect] : test::kFaultCases) {
     for (int k = 1; k <= done.calls.at(op); ++k) {
-      SCOPED_TRACE(std::string(OpName(op)) + (effect == FaultEffect::Short ? " short #" : " #") +
-                   std::to_string(k));
+      SCOPED_TRACE(std::string(test::FaultOpName(op)) +
+                   (effect == FaultEffect::Short ? " short #" : " #") + std::to_string(k));
       const Outcome o = RunCommand(c.words, [&] { ArmFault(op, k, ENOSPC, effect); });
       // Success is claimed only for the whole result, or for a screen that could not be
       // opened and is reported missing.

@@ -1,0 +1,24 @@
+// What the directory functions share on every platform; the system's calls are in
+// directory.cpp and directory_win32.cpp.
+#include <string>
+#include <vector>
+
+#include "platform/directory.h"
+
+namespace vext {
+
+std::vector<std::string> SplitPathList(const std::string& path) {
+  std::vector<std::string> entries;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t sep = path.find(PathListSeparator(), start);
+    if (sep == std::string::npos) {
+      entries.emplace_back(path, start);
+      return entries;
+    }
+    entries.emplace_back(path, start, sep - start);
+    start = sep + 1;
+  }
+}
+
+}  // namespace vext

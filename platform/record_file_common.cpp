@@ -1,0 +1,51 @@
+// The members of RecordFile that are the same on every platform: record numbers,
+// sizes and the locks by record. The calls to the system are in record_file.cpp and
+// record_file_win32.cpp.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/dos_error.h"
+#include "platform/record_file.h"
+
+namespace vext {
+
+RecordFile::RecordFile(int fd, std::string name, std::size_t recordSize)
+    : fd_(fd), name_(std::move(name)), recordSize_(recordSize == 0 ? 1 : recordSize) {}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      recordSize_(other.recordSize_),
+      offset_(other.offset_) {}
+
+void RecordFile::Seek(std::int64_t recordNumber) {
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "seek", name_);
+  const auto size = static_cast<std::int64_t>(recordSize_);
+  if (recordNumber < 0 || recordNumber > INT64_MAX / size) {
+    throw DosError(kDosSeekError, "seek", name_);
+  }
+  offset_ = recordNumber * size;
+}
+
+std::int64_t RecordFile::Position() const {
+  return offset_ / static_cast<std::int64_t>(recordSize_);
+}
+
+bool RecordFile::Eof() const { return offset_ >= SizeInBytes(); }
+
+std::int64_t RecordFile::RecordCount() const {
+  return SizeInBytes() / static_cast<std::int64_t>(recordSize_);
+}
+
+void RecordFile::Write(const void* record) { WriteBlock(record, recordSize_); }
+
+void RecordFile::LockRecords(std::int64_t first, std::int64_t count) {
+  LockRange(first, count, true);
+}
+
+bool RecordFile::TryLockRecords(std::int64_t first, std::int64_t count) {
+  return LockRange(first, count, false);
+}
+
+}  // namespace vext
