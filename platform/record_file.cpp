@@ -170,14 +170,6 @@ std::int64_t RecordFile::SizeInBytes() const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-void RecordFile::Read(void* record) {
-  if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
-  if (PreadFull(fd_, record, recordSize_, offset_, name_) != recordSize_) {
-    throw DosError(kDosReadPastEnd, "read", name_);
-  }
-  offset_ += static_cast<std::int64_t>(recordSize_);
-}
-
 std::size_t RecordFile::ReadBlock(void* buffer, std::size_t count) {
   if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
   const std::size_t n = PreadFull(fd_, buffer, count, offset_, name_);

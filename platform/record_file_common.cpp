@@ -38,6 +38,14 @@ std::int64_t RecordFile::RecordCount() const {
   return SizeInBytes() / static_cast<std::int64_t>(recordSize_);
 }
 
+void RecordFile::Read(void* record) {
+  const std::int64_t at = offset_;
+  if (ReadBlock(record, recordSize_) != recordSize_) {
+    offset_ = at;
+    throw DosError(kDosReadPastEnd, "read", name_);
+  }
+}
+
 void RecordFile::Write(const void* record) { WriteBlock(record, recordSize_); }
 
 void RecordFile::LockRecords(std::int64_t first, std::int64_t count) {
