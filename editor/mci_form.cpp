@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "core/catalogue.h"
 #include "core/strings.h"
 #include "editor/field_editor.h"
 #include "editor/hint_line.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr std::uint8_t kEsc = 0x1B, kEnter = 0x0D;
 constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanPgUp = 0x49, kScanPgDn = 0x51,
                        kScanHome = 0x47, kScanEnd = 0x4F;
-constexpr int kFirstItem = 1, kLastItem = 600;
+constexpr int kFirstItem = 1;
 constexpr int kFileItem = 150;
 constexpr int kItemCells = 3, kBaseNameCells = 8;
 
@@ -43,6 +44,9 @@ void SetBaseName(MciRecord& rec, std::string_view name) {
   std::fill(rec.bytes.begin() + MciRecord::FileBaseName.offset, rec.bytes.end(), 0);
   rec.Set(MciRecord::FileBaseName, name);
 }
+
+// The picker's rows: the items with a name (the answer file's comes from its record).
+bool Named(int item) { return item == kFileItem || CatalogueRow(item).name[0] != '\0'; }
 
 }  // namespace
 
@@ -140,16 +144,11 @@ std::int16_t PickerMove(std::int16_t current, std::uint8_t scanCode) {
   int next = c;
   switch (scanCode) {
     case kScanUp:
-      // Each gap of the catalogue is jumped to the last named item before it.
-      switch (c) {
-        case 60: next = 45; break;
-        case 74: next = 68; break;
-        case 150: next = 129; break;
-        case 200: next = 150; break;
-        case 401: next = 381; break;
-        case 500: next = 410; break;
-        default: next = c > kFirstItem ? c - 1 : kFirstItem; break;
-      }
+      // From a named item, a gap of the catalogue before it is jumped to the last named
+      // item before the gap.
+      next = c > kFirstItem ? c - 1 : kFirstItem;
+      if (Named(c))
+        while (next > kFirstItem && !Named(next)) --next;
       break;
     case kScanDown:
       if (c < kLastItem) next = c + 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/catalogue.h"
 #include "core/strings.h"
 #include "platform/record_file.h"
 #include "tool/fatal_error.h"
@@ -33,7 +34,8 @@ std::string RecordText(RunContext& ctx, const MciRecord& rec) {
   std::int32_t number = 0;
   switch (ResolveItem(ctx, rec, text, number)) {
     case KindNumber: text = IntToStr(number); break;
-    case KindNone: text.clear(); break;
+    case KindNone:
+    case KindParameter: text.clear(); break;  // a parameter resolves to text or number
     case KindText:
     case KindFile: break;
   }
@@ -80,8 +82,6 @@ void ScanCodes(std::string_view input, OnPlain plain, OnCode code) {
 }
 
 }  // namespace
-
-bool IsCallerTyped(int item) { return (item >= 1 && item <= 20) || item == kAnswerItem; }
 
 const std::vector<MciRecord>& MciTable(RunContext& ctx) {
   if (ctx.mciTable) return *ctx.mciTable;

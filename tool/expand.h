@@ -28,10 +28,6 @@ const std::vector<MciRecord>& MciTable(RunContext& ctx);
 // The table's codes by their letters (read with the table).
 const CodeTable& Codes(RunContext& ctx);
 
-// Values that callers type (the text items of the user record, answer-file lines) are
-// shown as they stand: codes in them are never expanded.
-bool IsCallerTyped(int item);
-
 // The values of the codes met within one text or file. Each item's value, and its
 // expansion one level further, is worked out once and kept; a value for which an
 // answer file was read is not kept.

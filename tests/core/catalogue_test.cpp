@@ -14,72 +14,72 @@ const std::string kOut = "!<value out of range>";
 struct Spot {
   int item;
   std::string name;
-  CatalogueKind kind;
+  ItemKind kind;
 };
 
 TEST(Catalogue, SpotChecksAcrossEveryRange) {
-  using K = CatalogueKind;
+
   const Spot spots[] = {
-      {0, "!<not assigned>", K::Unassigned},
-      {1, "User: Handle", K::Text},
-      {2, "User: Real Name", K::Text},
-      {14, "User: Gender", K::Text},
-      {20, "User: Last On Date", K::Text},
-      {21, "User: Total Time On", K::Number},
-      {36, "User: # kBytes Dwnlded Today", K::Number},
-      {45, "User: DL Security Level", K::Number},
-      {46, kOut, K::Unassigned},
-      {50, kOut, K::Text},  // bound by number only
-      {54, kOut, K::Text},
-      {55, kOut, K::Unassigned},
-      {59, kOut, K::Unassigned},
-      {60, "Level: Total Time Difference", K::Number},
-      {63, "Level: Credit Differece", K::Number},
-      {68, "Level: Msg Posts Difference", K::Number},
-      {69, kOut, K::Unassigned},
-      {73, kOut, K::Unassigned},
-      {74, "Str: \"[Anonymous]\"", K::Text},
-      {78, "Str: \"Echo char for PWs\"", K::Text},
-      {85, "Str: \"Enter Message\" line #1", K::Text},
-      {95, "Str: \">>><*><<<\"", K::Text},
-      {118, "Str: \")[ Newscan All ](\"", K::Text},
-      {129, "Str: \"Continue?\"", K::Text},
-      {130, kOut, K::Unassigned},
-      {149, kOut, K::Unassigned},
-      {151, kOut, K::Unassigned},
-      {199, kOut, K::Unassigned},
-      {200, "Val A: Description", K::Text},
-      {201, "Val A: Level to Expire to", K::Text},
-      {202, "Val A: User Start Menu", K::Text},
-      {203, "Val B: Description", K::Text},
-      {275, "Val Z: Description", K::Text},
-      {277, "Val Z: User Start Menu", K::Text},
-      {278, "Val A: New SL", K::Number},
-      {279, "Val A: New DSL", K::Number},
-      {280, "Val A: New Credits", K::Number},
-      {281, "Val A: Expiration Date", K::Number},
-      {282, "Val B: New SL", K::Number},
-      {381, "Val Z: Expiration Date", K::Number},
-      {382, kOut, K::Unassigned},
-      {400, kOut, K::Unassigned},
-      {401, "Param: Cmdline Parameter 1", K::Parameter},
-      {410, "Param: Cmdline Parameter 10", K::Parameter},
-      {411, kOut, K::Unassigned},
-      {499, kOut, K::Unassigned},
-      {500, "RG: DATA Directory", K::Text},
-      {510, "RG: Netmail Directory", K::Text},
-      {515, "RG: SysOp's Name", K::Text},
-      {545, "ACS: Last System Date", K::Text},
-      {546, "RG: Sysop Macro 1", K::Text},
-      {555, "RG: Sysop Macro 10", K::Text},
-      {556, "RG: SysOp Chat Begin Time", K::Number},
-      {577, "RG: Days to Keep SYSOP##.LOG", K::Number},
-      {589, "RG: Logon \"Free\" Time", K::Number},
-      {600, "RG: Total Number of ULs", K::Number},
-      {601, kOut, K::Unassigned},
-      {-1, kOut, K::Unassigned},
-      {32767, kOut, K::Unassigned},
-      {-32768, kOut, K::Unassigned},
+      {0, "!<not assigned>", KindNone},
+      {1, "User: Handle", KindText},
+      {2, "User: Real Name", KindText},
+      {14, "User: Gender", KindText},
+      {20, "User: Last On Date", KindText},
+      {21, "User: Total Time On", KindNumber},
+      {36, "User: # kBytes Dwnlded Today", KindNumber},
+      {45, "User: DL Security Level", KindNumber},
+      {46, kOut, KindNone},
+      {50, kOut, KindText},  // bound by number only
+      {54, kOut, KindText},
+      {55, kOut, KindNone},
+      {59, kOut, KindNone},
+      {60, "Level: Total Time Difference", KindNumber},
+      {63, "Level: Credit Differece", KindNumber},
+      {68, "Level: Msg Posts Difference", KindNumber},
+      {69, kOut, KindNone},
+      {73, kOut, KindNone},
+      {74, "Str: \"[Anonymous]\"", KindText},
+      {78, "Str: \"Echo char for PWs\"", KindText},
+      {85, "Str: \"Enter Message\" line #1", KindText},
+      {95, "Str: \">>><*><<<\"", KindText},
+      {118, "Str: \")[ Newscan All ](\"", KindText},
+      {129, "Str: \"Continue?\"", KindText},
+      {130, kOut, KindNone},
+      {149, kOut, KindNone},
+      {151, kOut, KindNone},
+      {199, kOut, KindNone},
+      {200, "Val A: Description", KindText},
+      {201, "Val A: Level to Expire to", KindText},
+      {202, "Val A: User Start Menu", KindText},
+      {203, "Val B: Description", KindText},
+      {275, "Val Z: Description", KindText},
+      {277, "Val Z: User Start Menu", KindText},
+      {278, "Val A: New SL", KindNumber},
+      {279, "Val A: New DSL", KindNumber},
+      {280, "Val A: New Credits", KindNumber},
+      {281, "Val A: Expiration Date", KindNumber},
+      {282, "Val B: New SL", KindNumber},
+      {381, "Val Z: Expiration Date", KindNumber},
+      {382, kOut, KindNone},
+      {400, kOut, KindNone},
+      {401, "Param: Cmdline Parameter 1", KindParameter},
+      {410, "Param: Cmdline Parameter 10", KindParameter},
+      {411, kOut, KindNone},
+      {499, kOut, KindNone},
+      {500, "RG: DATA Directory", KindText},
+      {510, "RG: Netmail Directory", KindText},
+      {515, "RG: SysOp's Name", KindText},
+      {545, "ACS: Last System Date", KindText},
+      {546, "RG: Sysop Macro 1", KindText},
+      {555, "RG: Sysop Macro 10", KindText},
+      {556, "RG: SysOp Chat Begin Time", KindNumber},
+      {577, "RG: Days to Keep SYSOP##.LOG", KindNumber},
+      {589, "RG: Logon \"Free\" Time", KindNumber},
+      {600, "RG: Total Number of ULs", KindNumber},
+      {601, kOut, KindNone},
+      {-1, kOut, KindNone},
+      {32767, kOut, KindNone},
+      {-32768, kOut, KindNone},
   };
   for (const Spot& s : spots) {
     SCOPED_TRACE(s.item);
@@ -96,13 +96,13 @@ TEST(Catalogue, NamesAgreeWithKinds) {
     SCOPED_TRACE(item);
     std::string name = ItemName(item);
     ASSERT_EQ(name.size(), static_cast<std::size_t>(kItemNameWidth));
-    bool unnamed = (KindOfItem(item) == CatalogueKind::Unassigned) || (item >= 50 && item <= 54);
+    bool unnamed = (KindOfItem(item) == KindNone) || (item >= 50 && item <= 54);
     EXPECT_EQ(name[0] == '!', unnamed);
   }
 }
 
 TEST(Catalogue, AnswerFileItemIsNamedFromItsRecord) {
-  EXPECT_EQ(KindOfItem(150), CatalogueKind::File);
+  EXPECT_EQ(KindOfItem(150), KindFile);
 
   MciRecord vote;
   vote.Set(MciRecord::FileBaseName, "VOTE");
