@@ -5,24 +5,13 @@
 
 #include "core/screen.h"
 #include "core/strings.h"
+#include "tool/command_table.h"
 
 namespace vext {
 
 namespace {
 
-// A page is a run of pieces; a Break piece ends its line. Coded pieces obey the '#'
-// colour codes, literal ones show every character in their one colour.
-struct HelpPiece {
-  enum Kind : std::uint8_t { Coded, Literal, Break } kind;
-  std::uint8_t colour;
-  std::string_view text;
-};
-
-constexpr HelpPiece C(std::string_view text) { return {HelpPiece::Coded, 7, text}; }
-constexpr HelpPiece L(std::uint8_t colour, std::string_view text) {
-  return {HelpPiece::Literal, colour, text};
-}
-constexpr HelpPiece NL{HelpPiece::Break, 0, {}};
+using namespace help_pieces;
 
 // The general page ends without a line break: the program ends after its last piece.
 constexpr HelpPiece kGeneralPage[] = {
@@ -103,135 +92,27 @@ constexpr HelpPiece kMciPage[] = {
     NL,
 };
 
-constexpr HelpPiece kLetterBPage[] = {
-    C("#9Debit User"), NL,
-    NL,
-    C("command line#8:  #15VEXTRIL [#7username#15] B"), L(7, " ##"), NL,
-    NL,
-    NL,
-    C("Where "), L(15, "## "), C("represents the amount to debit #15username#7's account#8..."), NL,
-    NL,
-};
-
-constexpr HelpPiece kLetterCPage[] = {
-    C("#9Conditional Upgrade"), NL,
-    NL,
-    C("command line#8:  #15VEXTRIL [#7username#15] C"), L(7, " ## "), C("Citystr "), NL,
-    NL,
-    NL,
-    C("Parameters #8- "), NL,
-    L(15, "      ##"), C("#8: #7represents the optional amount to credit #15username#7's account#8..."), NL,
-    C(" #15CityStr#8: #7optional param to replace City/State info#8..."), NL,
-    NL,
-    C("For more info on this subject, try #15LEVELS#8."), NL,
-    NL,
-};
-
-constexpr HelpPiece kLetterDPage[] = {
-    C("#9Delete User"), NL,
-    NL,
-    C("command line#8:  #15VEXTRIL [#7username#15] D"), NL,
-    NL,
-    NL,
-    C("Simply deletes #15UserName#8.  #7User info is not purged from USERS.DAT#8..."), NL,
-    NL,
-};
-
-constexpr HelpPiece kLetterFPage[] = {
-    C("#9Replace User Defined String"), NL,
-    NL,
-    C("command line#8:  #15VEXTRIL [#7username#15] F"), L(7, " # "), C("#15\"#7Option1#15\""), NL,
-    NL,
-    NL,
-    C("Parameters #8- "), NL,
-    L(15, "       #"), C("#8: #7represents which string #8[#71#8-#73#8]..."), NL,
-    C("#15 Option1#8: #7string to replace with#8..."), NL,
-    NL,
-};
-
-constexpr HelpPiece kLetterNPage[] = {
-    C("#9Replace Sysop Note"), NL,
-    NL,
-    C("command line#8:  #15VEXTRIL [#7username#15] N"), C(" #15\"#7Option1#15\""), NL,
-    NL,
-    NL,
-    C("Where #15Option #7is the string to replace the note with#8..."), NL,
-    NL,
-};
-
-constexpr HelpPiece kLetterPPage[] = {
-    C("#9Process Text Files"), NL,
-    NL,
-    C("command line#8:  #15VEXTRIL [#7username#15] P #7Filename1 Filename2"), NL,
-    NL,
-    NL,
-    C("Parameters #8- "), NL,
-    C("#15 Filename1#8: #7full path of input text file#8..."), NL,
-    C("#15 Filename1#8: #7full path of output text file#8..."), NL,
-    NL,
-    C("The input text file will be transversed through, replacing corresponding info"), NL,
-    C("to each MCI code#8.  #7Useful for stat screen ansis, menus, etc#8."), NL,
-    NL,
-};
-
-// "#1/" is taken as colour 10 and swallows the slash: the title reads CityState.
-constexpr HelpPiece kLetterSPage[] = {
-    C("#9Replace City#1/#9State Info"), NL,
-    NL,
-    C("command line#8:  #15VEXTRIL [#7username#15] S"), C(" #15\"#7Option1#15\""), NL,
-    NL,
-    NL,
-    C("Where #15Option #7is the string to replace the city/state info with#8..."), NL,
-    NL,
-};
-
-constexpr HelpPiece kLetterVPage[] = {
-    C("#9Validate User"), NL,
-    NL,
-    NL,
-    NL,
-    C("Where #15ValChar #7"), C("represents the subscription letter to validate #15UserName#7 to#8..."), NL,
-    NL,
-    NL,
-};
-
-constexpr HelpPiece kLetterWPage[] = {
-    C("#9Write Short Message"), NL,
-    NL,
-    NL,
-    NL,
-    C("Writes a RG short message (seen during login) to #15Username#7, where"), NL,
-    C("Where #15Option #7is the string for the message#8..."), NL,
-    NL,
-    NL,
-};
-
-struct HelpPage {
-  std::string_view subject;
-  std::span<const HelpPiece> pieces;
-};
-
 // Whole-word subjects, compared in this order before the first letter decides.
 constexpr HelpPage kSubjectPages[] = {
     {"CMDINFO", kCmdInfoPage},   {"CMDLETTER", kCmdLetterPage}, {"NONVERBOSE", kNonVerbosePage},
     {"LEVELS", kLevelsPage},     {"MCI", kMciPage},
 };
-constexpr HelpPage kLetterPages[] = {
-    {"B", kLetterBPage}, {"C", kLetterCPage}, {"D", kLetterDPage},
-    {"F", kLetterFPage}, {"N", kLetterNPage}, {"P", kLetterPPage},
-    {"S", kLetterSPage}, {"V", kLetterVPage}, {"W", kLetterWPage},
-};
-constexpr HelpPage kGeneral{"GENERAL", kGeneralPage};
+
+}  // namespace
+
+extern const HelpPage kGeneralHelpPage{"GENERAL", kGeneralPage};
+
+namespace {
 
 const HelpPage& ChoosePage(const std::vector<std::string>& words) {
-  if (words.size() != 2) return kGeneral;
+  if (words.size() != 2) return kGeneralHelpPage;
   const std::string subject = UpperCase(words[1]);
   for (const HelpPage& page : kSubjectPages)
     if (subject == page.subject) return page;
+  // Otherwise the first character chooses the command's page, whatever follows it.
   if (!subject.empty())
-    for (const HelpPage& page : kLetterPages)
-      if (subject[0] == page.subject[0]) return page;
-  return kGeneral;
+    if (const Command* command = FindCommand(subject[0])) return *command->help;
+  return kGeneralHelpPage;
 }
 
 }  // namespace

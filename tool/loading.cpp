@@ -1,10 +1,12 @@
 #include "tool/loading.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "core/host_detect.h"
 #include "platform/record_file.h"
+#include "tool/command_table.h"
 #include "tool/fatal_error.h"
 #include "tool/reread_flag.h"
 
@@ -48,9 +50,6 @@ std::string ReadValidationFile(const RunContext& ctx) {
   return bytes;
 }
 
-// The method chars of the commands that write the user record back.
-constexpr std::string_view kCommandsChangingUser = "BCDFNRSVW";
-
 }  // namespace
 
 void LoadSetupAndHostData(RunContext& ctx) {
@@ -88,7 +87,8 @@ void ReadCurrentUser(RunContext& ctx) {
                                  RecordFile::Access::ReadWrite, kUsersDatNotFound);
   // A command that changes the record keeps it locked until the run ends, so a run
   // for the same user on another node waits and then reads this one's change.
-  const bool changes = kCommandsChangingUser.find(ctx.cmd.MethodChar) != std::string_view::npos;
+  const Command* command = FindCommand(ctx.cmd.MethodChar);
+  const bool changes = command && command->changesUser;
   if (changes && !users.TryLockRecords(ctx.cmd.UserNum)) {
     if (ctx.hooks.userLockWait) ctx.hooks.userLockWait();
     users.LockRecords(ctx.cmd.UserNum);
@@ -102,17 +102,14 @@ void ReadCurrentUser(RunContext& ctx) {
 }
 
 void WriteCurrentUser(RunContext& ctx) {
+  // Only a command that changes the record holds its lock: a write without it could
+  // undo another node's change made since the record was read.
+  if (!ctx.usersFile)
+    throw std::logic_error("the user record is written without its lock (method char " +
+                           std::string(1, ctx.cmd.MethodChar) + ")");
   if (ctx.hooks.beforeUserWrite) ctx.hooks.beforeUserWrite();
-  if (ctx.usersFile) {
-    ctx.usersFile->Seek(ctx.cmd.UserNum);
-    ctx.usersFile->Write(ctx.user.data());
-    AskHostToRereadUser(ctx);
-    return;
-  }
-  RecordFile users = RecordFile::Open(UsersDatName(ctx), ctx.U().size);
-  users.Seek(ctx.cmd.UserNum);
-  users.Write(ctx.user.data());
-  users.Close();
+  ctx.usersFile->Seek(ctx.cmd.UserNum);
+  ctx.usersFile->Write(ctx.user.data());
   AskHostToRereadUser(ctx);
 }
 

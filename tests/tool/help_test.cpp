@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "tool/command_table.h"
 #include "tool/vextril.h"
 
 namespace vext {
@@ -48,6 +49,16 @@ TEST(HelpChoice, WordsChooseThePage) {
     std::string shown;
     for (const std::string& w : c.words) shown += w + " ";
     EXPECT_EQ(HelpSubject(c.words), c.page) << shown;
+  }
+}
+
+// Every method char has a page, and HELP with the letter shows it.
+TEST(HelpChoice, EveryCommandLetterHasItsPage) {
+  for (const Command& command : Commands()) {
+    SCOPED_TRACE(command.methodChar);
+    ASSERT_NE(command.help, nullptr);
+    EXPECT_FALSE(command.help->pieces.empty());
+    EXPECT_EQ(HelpSubject({"HELP", std::string(1, command.methodChar)}), command.help->subject);
   }
 }
 
