@@ -62,6 +62,37 @@ int RunQuietly(const std::vector<std::string>& words, RunHooks hooks) {
   }
 }
 
+// Runs first, holds it just before it writes the record, and starts second meanwhile;
+// second must wait for the record. Both must end normally.
+void RunOverlapping(const std::vector<std::string>& firstWords,
+                    const std::vector<std::string>& secondWords) {
+  Overlap overlap;
+  RunHooks holdBeforeWrite;
+  holdBeforeWrite.beforeUserWrite = [&] {
+    overlap.Set(overlap.firstRead);
+    overlap.WaitAtMost([&] { return overlap.secondWaiting || overlap.secondDone; });
+  };
+  int firstCode = -1, secondCode = -1;
+  std::thread first([&] {
+    firstCode = RunQuietly(firstWords, holdBeforeWrite);
+    overlap.Set(overlap.firstRead);  // a run that never wrote lets the test go on
+  });
+  overlap.WaitFor([&] { return overlap.firstRead; });
+
+  RunHooks noteWait;
+  noteWait.userLockWait = [&] { overlap.Set(overlap.secondWaiting); };
+  std::thread second([&] {
+    secondCode = RunQuietly(secondWords, noteWait);
+    overlap.Set(overlap.secondDone);
+  });
+  first.join();
+  second.join();
+
+  EXPECT_EQ(firstCode, 0);
+  EXPECT_EQ(secondCode, 0);
+  EXPECT_TRUE(overlap.secondWaiting) << "the second run did not wait for the record";
+}
+
 TEST(UserLockTest, OverlappingRunsForOneUserBothLand) {
   struct Case {
     std::vector<std::string> first, second;
@@ -79,29 +110,7 @@ TEST(UserLockTest, OverlappingRunsForOneUserBothLand) {
       u.Set(UserRecord::CityState, "Old Town");
     });
     board.Write();
-
-    Overlap overlap;
-    RunHooks holdBeforeWrite;
-    holdBeforeWrite.beforeUserWrite = [&] {
-      overlap.Set(overlap.firstRead);
-      overlap.WaitFor([&] { return overlap.secondWaiting || overlap.secondDone; });
-    };
-    int firstCode = -1, secondCode = -1;
-    std::thread first([&] { firstCode = RunQuietly(c.first, holdBeforeWrite); });
-    overlap.WaitFor([&] { return overlap.firstRead; });
-
-    RunHooks noteWait;
-    noteWait.userLockWait = [&] { overlap.Set(overlap.secondWaiting); };
-    std::thread second([&] {
-      secondCode = RunQuietly(c.second, noteWait);
-      overlap.Set(overlap.secondDone);
-    });
-    first.join();
-    second.join();
-
-    EXPECT_EQ(firstCode, 0);
-    EXPECT_EQ(secondCode, 0);
-    EXPECT_TRUE(overlap.secondWaiting) << "the second run did not wait for the record";
+    RunOverlapping(c.first, c.second);
     const UserRecord user = board.ReadUser(1);
     EXPECT_EQ(user.Get(UserRecord::AmountOfCredit), c.credit) << c.second[1];
     EXPECT_EQ(user.Get(UserRecord::AmountOfDebit), c.debit) << c.second[1];
@@ -204,32 +213,7 @@ TEST(UserLockTest, EveryCommandThatChangesTheUserHoldsTheLock) {
     DefaultLevelRecord(level);
     board.AddLevel(level);
     board.Write();
-
-    Overlap overlap;
-    RunHooks holdBeforeWrite;
-    holdBeforeWrite.beforeUserWrite = [&] {
-      overlap.Set(overlap.firstRead);
-      overlap.WaitAtMost([&] { return overlap.secondWaiting || overlap.secondDone; });
-    };
-    int firstCode = -1, secondCode = -1;
-    std::thread first([&] {
-      firstCode = RunQuietly(c.words, holdBeforeWrite);
-      overlap.Set(overlap.firstRead);  // a run that never wrote lets the test go on
-    });
-    overlap.WaitFor([&] { return overlap.firstRead; });
-
-    RunHooks noteWait;
-    noteWait.userLockWait = [&] { overlap.Set(overlap.secondWaiting); };
-    std::thread second([&] {
-      secondCode = RunQuietly({"[Sysop]", "B", "7"}, noteWait);
-      overlap.Set(overlap.secondDone);
-    });
-    first.join();
-    second.join();
-
-    EXPECT_EQ(firstCode, 0);
-    EXPECT_EQ(secondCode, 0);
-    EXPECT_TRUE(overlap.secondWaiting) << "the second run did not wait for the record";
+    RunOverlapping(c.words, {"[Sysop]", "B", "7"});
     const UserRecord user = board.ReadUser(0);
     EXPECT_TRUE(c.changed(user)) << "the first run's change was lost";
     EXPECT_EQ(user.Get(UserRecord::AmountOfDebit), c.words[1] == "B" ? 25 + 7 : 7);
