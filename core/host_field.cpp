@@ -63,11 +63,11 @@ std::string SecondsAsDate(std::int32_t seconds) {
   return text;
 }
 
-bool RecordView::Fits(const HostField& f) const {
+bool ConstRecordView::Fits(const HostField& f) const {
   return f.present() && f.offset + Width(f) <= size_;
 }
 
-std::string RecordView::Text(const HostField& f) const {
+std::string ConstRecordView::Text(const HostField& f) const {
   if (!Fits(f)) return {};
   const std::uint8_t* p = data_ + f.offset;
   switch (f.type) {
@@ -83,7 +83,7 @@ std::string RecordView::Text(const HostField& f) const {
   }
 }
 
-std::int32_t RecordView::Number(const HostField& f) const {
+std::int32_t ConstRecordView::Number(const HostField& f) const {
   if (!Fits(f)) return 0;
   const std::uint8_t* p = data_ + f.offset;
   switch (f.type) {
@@ -101,9 +101,9 @@ std::int32_t RecordView::Number(const HostField& f) const {
 
 void RecordView::SetText(const HostField& f, std::string_view text) {
   if (!Fits(f)) return;
-  std::uint8_t* p = data_ + f.offset;
+  std::uint8_t* p = bytes_ + f.offset;
   if (f.type == FieldType::Text) {
-    const std::size_t room = size_ - f.offset - 1;
+    const std::size_t room = size() - f.offset - 1;
     const std::size_t len = std::min<std::size_t>({text.size(), f.size, room});
     p[0] = static_cast<std::uint8_t>(len);
     if (len) std::memcpy(p + 1, text.data(), len);
@@ -114,7 +114,7 @@ void RecordView::SetText(const HostField& f, std::string_view text) {
 
 void RecordView::SetNumber(const HostField& f, std::int32_t value) {
   if (!Fits(f)) return;
-  std::uint8_t* p = data_ + f.offset;
+  std::uint8_t* p = bytes_ + f.offset;
   const auto v = static_cast<std::uint32_t>(value);
   switch (f.type) {
     case FieldType::Char:
@@ -129,7 +129,8 @@ void RecordView::SetNumber(const HostField& f, std::int32_t value) {
   }
 }
 
-void RecordView::CopyFrom(const HostField& to, const RecordView& source, const HostField& from) {
+void RecordView::CopyFrom(const HostField& to, const ConstRecordView& source,
+                          const HostField& from) {
   if (to.type == FieldType::Set || from.type == FieldType::Set) {
     std::uint8_t* dst = SetBytes(to);
     const std::uint8_t* src = source.SetBytes(from);
@@ -144,7 +145,7 @@ void RecordView::CopyFrom(const HostField& to, const RecordView& source, const H
     SetNumber(to, source.Number(from));
 }
 
-bool RecordView::Has(const HostField& set, int element) const {
+bool ConstRecordView::Has(const HostField& set, int element) const {
   if (set.type != FieldType::Set || !Fits(set)) return false;
   const int byte = element / 8 - set.firstByte;
   if (element < 0 || byte < 0 || byte >= set.size) return false;
@@ -156,20 +157,20 @@ void RecordView::Put(const HostField& set, int element, bool present) {
   const int byte = element / 8 - set.firstByte;
   if (element < 0 || byte < 0 || byte >= set.size) return;
   const auto bit = static_cast<std::uint8_t>(1u << (element % 8));
-  std::uint8_t& b = data_[set.offset + byte];
+  std::uint8_t& b = bytes_[set.offset + byte];
   b = present ? static_cast<std::uint8_t>(b | bit) : static_cast<std::uint8_t>(b & ~bit);
 }
 
-bool RecordView::IsEmpty(const HostField& set) const {
+bool ConstRecordView::IsEmpty(const HostField& set) const {
   const std::uint8_t* p = SetBytes(set);
   return !p || std::all_of(p, p + set.size, [](std::uint8_t b) { return b == 0; });
 }
 
 std::uint8_t* RecordView::SetBytes(const HostField& set) {
-  return set.type == FieldType::Set && Fits(set) ? data_ + set.offset : nullptr;
+  return set.type == FieldType::Set && Fits(set) ? bytes_ + set.offset : nullptr;
 }
 
-const std::uint8_t* RecordView::SetBytes(const HostField& set) const {
+const std::uint8_t* ConstRecordView::SetBytes(const HostField& set) const {
   return set.type == FieldType::Set && Fits(set) ? data_ + set.offset : nullptr;
 }
 

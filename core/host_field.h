@@ -64,11 +64,11 @@ constexpr HostField From(SetField f) { return Bits(f.offset, f.size, f.firstByte
 // Seconds of the DOS clock as "MM/DD/YY"; 0 gives the empty text.
 std::string SecondsAsDate(std::int32_t seconds);
 
-// A record's bytes of its generation's size. Reads past the end give nothing; a field
-// that does not lie whole inside the record is treated as absent.
-class RecordView {
+// A record's bytes of its generation's size, read only. Reads past the end give
+// nothing; a field that does not lie whole inside the record is treated as absent.
+class ConstRecordView {
  public:
-  RecordView(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  ConstRecordView(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
   std::size_t size() const { return size_; }
   bool Fits(const HostField& f) const;
@@ -79,6 +79,22 @@ class RecordView {
   // Number of any integer field (Char and menu number included), widened to 32 bits
   // with its sign where signed; text fields and absent ones give 0.
   std::int32_t Number(const HostField& f) const;
+
+  bool Has(const HostField& set, int element) const;
+  bool IsEmpty(const HostField& set) const;
+  // The set's bytes; nullptr when the field does not fit.
+  const std::uint8_t* SetBytes(const HostField& set) const;
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
+// The same bytes, also written.
+class RecordView : public ConstRecordView {
+ public:
+  RecordView(std::uint8_t* data, std::size_t size) : ConstRecordView(data, size), bytes_(data) {}
+
   // Stores text in a Text field (cut to capacity, bytes after it kept) or the
   // first character in a Char field; nothing for other types.
   void SetText(const HostField& f, std::string_view text);
@@ -87,18 +103,14 @@ class RecordView {
   // Copies a value between fields of one generation's layouts: text to text, number
   // to number, set to set (a text field written from a number field or the reverse
   // is left).
-  void CopyFrom(const HostField& to, const RecordView& source, const HostField& from);
+  void CopyFrom(const HostField& to, const ConstRecordView& source, const HostField& from);
 
-  bool Has(const HostField& set, int element) const;
   void Put(const HostField& set, int element, bool present);
-  bool IsEmpty(const HostField& set) const;
-  // The set's bytes; nullptr when the field does not fit.
+  using ConstRecordView::SetBytes;
   std::uint8_t* SetBytes(const HostField& set);
-  const std::uint8_t* SetBytes(const HostField& set) const;
 
  private:
-  std::uint8_t* data_;
-  std::size_t size_;
+  std::uint8_t* bytes_;
 };
 
 }  // namespace vext

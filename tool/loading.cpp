@@ -27,14 +27,14 @@ std::string UsersDatName(const RunContext& ctx) { return ctx.DataDirectory + "US
 
 // Finds the board's generation before anything else is opened: a format that is not
 // known is refused before a single byte could be written into it.
-void ChooseFormat(RunContext& ctx) {
-  const HostDetection found = DetectHost(ctx.bbsMainDir);
+void ChooseFormat(const RunContext& ctx, LoadedBoard& board) {
+  const HostDetection found = DetectHost(board.bbsMainDir);
   switch (found.result) {
-    case HostDetection::Result::Known: ctx.format = found.format; return;
+    case HostDetection::Result::Known: board.format = found.format; return;
     case HostDetection::Result::Missing: RaiseFatal(ctx, kRenegadeDatNotFound);
     case HostDetection::Result::TooShort: return;  // the read below reports it
     case HostDetection::Result::Unknown:
-      throw FatalError(kUnknownFormat, UnknownFormatLine(ctx.bbsMainDir, found.systemSize));
+      throw FatalError(kUnknownFormat, UnknownFormatLine(board.bbsMainDir, found.systemSize));
   }
 }
 
@@ -53,29 +53,35 @@ std::string ReadValidationFile(const RunContext& ctx) {
 }  // namespace
 
 void LoadSetupAndHostData(RunContext& ctx) {
-  ctx.setup = LoadSetupFile("VEXTDATA.DAT");
+  LoadedBoard board;
+  board.setup = LoadSetupFile("VEXTDATA.DAT");
   // The whole field: the editor stores up to 50 characters (40 typed and the
   // separator it appends, or a native directory it found).
-  ctx.bbsMainDir = ctx.setup.Get(SetupRecord::BbsMainDir);
-  ChooseFormat(ctx);
+  board.bbsMainDir = board.setup.Get(SetupRecord::BbsMainDir);
+  ChooseFormat(ctx, board);
 
   // The host's configuration and prompts are only read: opened read-only.
-  RecordFile system = OpenOrFatal(ctx, ctx.bbsMainDir + "RENEGADE.DAT", ctx.format->systemSize,
-                                  RecordFile::Access::ReadOnly, kRenegadeDatNotFound);
-  system.Read(ctx.system.data());
+  RecordFile system = OpenOrFatal(ctx, board.bbsMainDir + "RENEGADE.DAT",
+                                  board.format->systemSize, RecordFile::Access::ReadOnly,
+                                  kRenegadeDatNotFound);
+  system.Read(board.system.data());
   system.Close();
-  ctx.DataDirectory = ctx.SystemView().Text(ctx.S().DataDirectory);
-  ctx.MiscDirectory = ctx.SystemView().Text(ctx.S().MiscDirectory);
+  const ConstRecordView read(board.system.data(), board.format->systemSize);
+  board.DataDirectory = read.Text(board.format->system->DataDirectory);
+  board.MiscDirectory = read.Text(board.format->system->MiscDirectory);
+  // What is loaded so far: the fatal errors from here on name the DATA directory.
+  ctx.LoadBoard(board);
 
   if (ctx.format->prompts == PromptSource::StringDat) {
     RecordFile prompts = OpenOrFatal(ctx, ctx.DataDirectory + "STRING.DAT", PromptStrings::kSize,
                                      RecordFile::Access::ReadOnly, kStringDatNotFound);
-    prompts.Read(ctx.prompts.data());
+    prompts.Read(board.prompts.data());
     prompts.Close();
   } else {
-    ctx.languagePrompts = ReadLanguagePrompts(ctx.SystemView().Text(ctx.S().TextPath));
+    board.languagePrompts = ReadLanguagePrompts(ctx.SystemView().Text(ctx.S().TextPath));
   }
-  if (ctx.format->profile->Key.present()) ctx.validationFile = ReadValidationFile(ctx);
+  if (ctx.format->profile->Key.present()) board.validationFile = ReadValidationFile(ctx);
+  ctx.LoadBoard(std::move(board));
 
   RecordFile users = OpenOrFatal(ctx, UsersDatName(ctx), ctx.U().size,
                                  RecordFile::Access::ReadWrite, kUsersDatNotFound);
@@ -96,7 +102,7 @@ void ReadCurrentUser(RunContext& ctx) {
   users.Seek(ctx.cmd.UserNum);
   users.Read(ctx.user.data());
   if (changes)
-    ctx.usersFile = std::move(users);
+    ctx.userLock.file_ = std::move(users);
   else
     users.Close();
 }
@@ -104,18 +110,20 @@ void ReadCurrentUser(RunContext& ctx) {
 void WriteCurrentUser(RunContext& ctx) {
   // Only a command that changes the record holds its lock: a write without it could
   // undo another node's change made since the record was read.
-  if (!ctx.usersFile)
+  std::optional<RecordFile>& users = ctx.userLock.file_;
+  if (!users)
     throw std::logic_error("the user record is written without its lock (method char " +
                            std::string(1, ctx.cmd.MethodChar) + ")");
   if (ctx.hooks.beforeUserWrite) ctx.hooks.beforeUserWrite();
-  ctx.usersFile->Seek(ctx.cmd.UserNum);
-  ctx.usersFile->Write(ctx.user.data());
+  users->Seek(ctx.cmd.UserNum);
+  users->Write(ctx.user.data());
   AskHostToRereadUser(ctx);
 }
 
 void ReleaseCurrentUser(RunContext& ctx) {
-  if (ctx.usersFile) ctx.usersFile->Close();
-  ctx.usersFile.reset();
+  std::optional<RecordFile>& users = ctx.userLock.file_;
+  if (users) users->Close();
+  users.reset();
 }
 
 }  // namespace vext

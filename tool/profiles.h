@@ -12,6 +12,6 @@ namespace vext {
 
 // The profile of letter ('A'..'Z'); nullopt when the board has none for it. Of two
 // records with one key the first in the file counts.
-std::optional<RecordView> FindProfile(const RunContext& ctx, char letter);
+std::optional<ConstRecordView> FindProfile(const RunContext& ctx, char letter);
 
 }  // namespace vext

@@ -50,7 +50,7 @@ std::string PromptText(const RunContext& ctx, int item) {
   return ctx.prompts.Get(PromptStrings::PromptText(item));
 }
 
-std::optional<RecordView> ProfileOf(const RunContext& ctx, const ItemRow& row) {
+std::optional<ConstRecordView> ProfileOf(const RunContext& ctx, const ItemRow& row) {
   return FindProfile(ctx, static_cast<char>('A' + row.arg));
 }
 
@@ -62,7 +62,7 @@ std::string RowText(const RunContext& ctx, const ItemRow& row) {
     case ItemSource::Option: return ctx.OptionText(row.arg);
     case ItemSource::Prompt: return PromptText(ctx, row.number);
     case ItemSource::Profile: {
-      const std::optional<RecordView> p = ProfileOf(ctx, row);
+      const std::optional<ConstRecordView> p = ProfileOf(ctx, row);
       return p ? p->Text(ctx.format->profile->*row.profile) : std::string();
     }
     case ItemSource::System: return ctx.SystemView().Text(ctx.S().*row.system);
@@ -78,7 +78,7 @@ std::int32_t RowNumber(const RunContext& ctx, const ItemRow& row) {
     case ItemSource::User: return ctx.UserView().Number(ctx.U().*row.user);
     case ItemSource::Shortfall: return Shortfall(ctx, row);
     case ItemSource::Profile: {
-      const std::optional<RecordView> p = ProfileOf(ctx, row);
+      const std::optional<ConstRecordView> p = ProfileOf(ctx, row);
       return p ? p->Number(ctx.format->profile->*row.profile) : 0;
     }
     case ItemSource::System: return ctx.SystemView().Number(ctx.S().*row.system);

@@ -41,16 +41,9 @@ struct RunHooks {
   std::function<void()> beforeUserWrite;  // the record is about to be written
 };
 
-struct RunContext {
-  explicit RunContext(Console& out, RunHooks runHooks = {})
-      : console(out), hooks(std::move(runHooks)) {}
-
-  Console& console;
-  std::vector<std::string> words;  // the DOS command-line words
-  int wordCount = 0;               // words, less a trailing NONVERBOSE
-  bool Verbose = true;
-  CommandLine cmd;
-
+// What start-up loads from the board (VEXTDATA.DAT, RENEGADE.DAT, the prompts, the
+// profiles): read only for the rest of the run.
+struct LoadedBoard {
   SetupRecord setup;
   std::string bbsMainDir;  // BbsMainDir, where RENEGADE.DAT lies
   // The board's generation, found at start-up: the layouts every host field is
@@ -64,11 +57,63 @@ struct RunContext {
   std::optional<PromptTexts> languagePrompts;
   // VALIDATE.DAT's whole records, where the profiles are kept there.
   std::string validationFile;
+};
+
+struct RunContext;
+void ReadCurrentUser(RunContext& ctx);
+void WriteCurrentUser(RunContext& ctx);
+void ReleaseCurrentUser(RunContext& ctx);
+
+// USERS.DAT, held open with the user's record locked from its reading to the end of
+// the run by a command that changes the record. Only the user's reader, writer and
+// release (tool/loading.h) reach it: the record is written back in one place.
+class UserRecordLock {
+ public:
+  bool held() const { return file_.has_value(); }
+
+ private:
+  friend void ReadCurrentUser(RunContext& ctx);
+  friend void WriteCurrentUser(RunContext& ctx);
+  friend void ReleaseCurrentUser(RunContext& ctx);
+  std::optional<RecordFile> file_;
+};
+
+struct RunContext {
+ private:
+  LoadedBoard board_;  // first: the board's views below refer to it
+
+ public:
+  explicit RunContext(Console& out, RunHooks runHooks = {})
+      : console(out), hooks(std::move(runHooks)) {}
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
+
+  // The output.
+  Console& console;
+  // The invocation.
+  std::vector<std::string> words;  // the DOS command-line words
+  int wordCount = 0;               // words, less a trailing NONVERBOSE
+  bool Verbose = true;
+  CommandLine cmd;
+
+  // The loaded board, read only; start-up (or a test) replaces it whole.
+  void LoadBoard(LoadedBoard loaded) { board_ = std::move(loaded); }
+  const LoadedBoard& board() const { return board_; }
+  const SetupRecord& setup = board_.setup;
+  const std::string& bbsMainDir = board_.bbsMainDir;
+  const HostFormat* const& format = board_.format;
+  const SystemBuffer& system = board_.system;
+  const std::string& DataDirectory = board_.DataDirectory;
+  const std::string& MiscDirectory = board_.MiscDirectory;
+  const PromptStrings& prompts = board_.prompts;
+  const std::optional<PromptTexts>& languagePrompts = board_.languagePrompts;
+  const std::string& validationFile = board_.validationFile;
+
+  // The current user's record in memory: changed through UserView(), written back by
+  // WriteCurrentUser alone, under userLock.
   UserRecord user;  // the first format->user->size bytes are the record
+  UserRecordLock userLock;
   bool rereadNoticeGiven = false;
-  // USERS.DAT, held open with the user's record locked from its reading to the end of
-  // the run by a command that changes the record.
-  std::optional<RecordFile> usersFile;
   RunHooks hooks;
   LevelRecord level{};  // the level loaded by command C; zeros otherwise
 
@@ -80,12 +125,8 @@ struct RunContext {
   const UserLayout& U() const { return *format->user; }
   const SystemLayout& S() const { return *format->system; }
   RecordView UserView() { return {user.data(), format->user->size}; }
-  RecordView UserView() const {
-    return {const_cast<std::uint8_t*>(user.data()), format->user->size};
-  }
-  RecordView SystemView() const {
-    return {const_cast<std::uint8_t*>(system.data()), format->systemSize};
-  }
+  ConstRecordView UserView() const { return {user.data(), format->user->size}; }
+  ConstRecordView SystemView() const { return {system.data(), format->systemSize}; }
 
   // Prints a progress line when Verbose.
   void Progress(const std::string& line) {

@@ -11,6 +11,7 @@
 #include "core/user_record.h"
 #include "platform/console.h"
 #include "tests/support/board.h"
+#include "tests/support/loaded_board.h"
 #include "tool/commands/commands.h"
 #include "tool/fatal_error.h"
 #include "tool/run_context.h"
@@ -168,7 +169,7 @@ TEST(DeleteUser, MissingIndexIsFatalBeforeAnythingIsWritten) {
   ASSERT_TRUE(std::remove((board.DataDir() + "/USERS.IDX").c_str()) == 0);
   Console console = Console::Capturing();
   RunContext ctx(console);
-  ctx.DataDirectory = Board::DosDataDir();
+  ChangeLoadedBoard(ctx, [&](LoadedBoard& b) { b.DataDirectory = Board::DosDataDir(); });
   ctx.cmd.UserName = "SYSOP";
   ctx.cmd.UserNum = 0;
   ctx.user = board.User(0);

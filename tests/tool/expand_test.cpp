@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "tests/support/board.h"
+#include "tests/support/loaded_board.h"
 #include "tool/expand.h"
 #include "tool/fatal_error.h"
 #include "tool/run_context.h"
@@ -39,13 +40,15 @@ class ExpandTest : public ::testing::Test {
     ctx.user.Set(UserRecord::TimesOn, std::uint16_t{17});
     ctx.user.Set(UserRecord::Handle, "jOHN smith");
     ctx.user.Set(UserRecord::UserDefinedString1, "Calls &AB");
-    ctx.MiscDirectory = dir.path() + "/";
+    ChangeLoadedBoard(ctx, [&](LoadedBoard& b) { b.MiscDirectory = dir.path() + "/"; });
   }
   void WriteTable(const std::vector<MciRecord>& records, int count, const Bytes& tail = {}) {
     Bytes bytes = TableBytes(records);
     bytes.insert(bytes.end(), tail.begin(), tail.end());
     WriteFileBytes(dir.path() + "/VEXTMCI.DAT", bytes);
-    ctx.setup.Set(SetupRecord::MciCount, static_cast<std::int16_t>(count));
+    ChangeLoadedBoard(ctx, [&](LoadedBoard& b) {
+      b.setup.Set(SetupRecord::MciCount, static_cast<std::int16_t>(count));
+    });
   }
   void StandardTable() {
     WriteTable(
@@ -108,9 +111,11 @@ TEST_F(ExpandTest, ResultIsCutAt255AndAnswerFilesPastTheCutAreLeft) {
 // cut when the text before the macro and the value before the code reach 255.
 TEST_F(ExpandTest, TwoLevelsLeaveAnswerFilesPastTheCutOfTheWhole) {
   WriteTable({Mci("M1", 546), Mci("M2", 547), Mci("M3", 548), Mci("QA", 150, "VOTE")}, 4);
-  ctx.system.Set(SystemRecord::SysopMacro(1), std::string(100, 'x'));
-  ctx.system.Set(SystemRecord::SysopMacro(2), std::string(60, 'y') + "&QA");
-  ctx.system.Set(SystemRecord::SysopMacro(3), "&QA");
+  ChangeLoadedBoard(ctx, [&](LoadedBoard& b) {
+    b.system.Set(SystemRecord::SysopMacro(1), std::string(100, 'x'));
+    b.system.Set(SystemRecord::SysopMacro(2), std::string(60, 'y') + "&QA");
+    b.system.Set(SystemRecord::SysopMacro(3), "&QA");
+  });
   const std::string answer = dir.path() + "/VOTE.ASW";
   WriteFileText(answer, "Yes\r\n");
   const std::string x200(200, 'x');
@@ -157,7 +162,7 @@ TEST_F(ExpandTest, SearchCoversTheWholeFileWhateverTheCount) {
       Console out = Console::Capturing();
       RunContext run{out};
       WriteTable(five, count);
-      run.setup = ctx.setup;
+      ChangeLoadedBoard(run, [&](LoadedBoard& b) { b.setup = ctx.setup; });
       std::string text;
       const bool defined = std::string(code) >= "AA" && std::string(code) <= "AE";
       EXPECT_EQ(LookupMci(run, code, text), defined) << count << " " << code;

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "tool/resolve.h"
 #include "tool/run_context.h"
+#include "tests/support/loaded_board.h"
 
 namespace vext {
 namespace {
@@ -52,7 +53,7 @@ TEST(ItemTableTest, EveryTextOfTheUserRecordIsMarkedCallerTyped) {
     SCOPED_TRACE(format->name);
     Console console = Console::Capturing();
     RunContext ctx{console};
-    ctx.format = format;
+    test::ChangeLoadedBoard(ctx, [&](LoadedBoard& b) { b.format = format; });
     // Every byte 'U': each text field reads as a run of U's, and nothing else does.
     ctx.user.bytes.fill('U');
     for (int item = 0; item <= kLastItem; ++item) {

@@ -15,6 +15,7 @@
 
 #include "platform/console.h"
 #include "tests/support/board.h"
+#include "tests/support/loaded_board.h"
 #include "tool/process_text.h"
 #include "tool/run_context.h"
 
@@ -316,7 +317,9 @@ TEST(ProcessTextManyCodesTest, CodesBeyondTheKeptRoomExpandTheSame) {
   RunContext ctx{console};
   ctx.Verbose = false;
   const std::string longText(255, 'L');
-  ctx.system.Set(SystemRecord::QwkNetworkReplyAcs, longText);  // read by its length byte
+  ChangeLoadedBoard(ctx, [&](LoadedBoard& b) {
+    b.system.Set(SystemRecord::QwkNetworkReplyAcs, longText);  // read by its length byte
+  });
   std::vector<MciRecord> table;
   std::string input;
   for (int first = 0x80; first <= 0xFF && table.size() < 10000; ++first)
@@ -328,7 +331,9 @@ TEST(ProcessTextManyCodesTest, CodesBeyondTheKeptRoomExpandTheSame) {
       input += std::string{'&', static_cast<char>(first), static_cast<char>(second)};
     }
   input += input;
-  ctx.setup.Set(SetupRecord::MciCount, static_cast<std::int16_t>(table.size()));
+  ChangeLoadedBoard(ctx, [&](LoadedBoard& b) {
+    b.setup.Set(SetupRecord::MciCount, static_cast<std::int16_t>(table.size()));
+  });
   ctx.mciTable = table;
   WriteFileText(dir.path() + "/in", input);
   ProcessTextFile(ctx, dir.path() + "/in", dir.path() + "/out");

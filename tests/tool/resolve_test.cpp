@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "tests/support/board.h"
+#include "tests/support/loaded_board.h"
 #include "tool/resolve.h"
 #include "tool/run_context.h"
 
@@ -19,6 +20,10 @@ namespace vext::test {
 namespace {
 
 using Setter = std::function<void(RunContext&)>;
+
+Setter OnBoard(const std::function<void(LoadedBoard&)>& change) {
+  return [=](RunContext& c) { ChangeLoadedBoard(c, change); };
+}
 
 struct Resolved {
   ItemKind kind;
@@ -60,7 +65,7 @@ Setter Profile(int k, const std::function<void(ValidationProfile&)>& change) {
   return [=](RunContext& c) {
     ValidationProfile p = c.system.Profile(k);
     change(p);
-    c.system.SetProfile(k, p);
+    ChangeLoadedBoard(c, [&](LoadedBoard& b) { b.system.SetProfile(k, p); });
   };
 }
 
@@ -84,22 +89,22 @@ TEST_F(ResolveTest, TextItemsReadTheirField) {
       {20, UserText(UserRecord::LastOnDate, "12/31/99"), "12/31/99"},
       {50, [](RunContext& c) { c.cmd.MsgStr[0] = "opt one"; }, "opt one"},
       {54, [](RunContext& c) { c.cmd.MsgNum[4] = 7; }, ""},
-      {74, [](RunContext& c) { c.prompts.Set(PromptStrings::PromptText(74), "[Anon]"); }, "[Anon]"},
-      {78, [](RunContext& c) { c.prompts.Set(CharField{324}, '*'); }, "*"},
-      {91, [](RunContext& c) { c.prompts.Set(CharField{1297}, 0xCD); }, "\xCD"},
-      {128, [](RunContext& c) { c.prompts.Set(PromptStrings::PromptText(128), "Title 3"); }, "Title 3"},
-      {129, [](RunContext& c) { c.prompts.Set(TextField{4085, 80}, "Continue?"); }, "Continue?"},
+      {74, OnBoard([](LoadedBoard& b) { b.prompts.Set(PromptStrings::PromptText(74), "[Anon]"); }), "[Anon]"},
+      {78, OnBoard([](LoadedBoard& b) { b.prompts.Set(CharField{324}, '*'); }), "*"},
+      {91, OnBoard([](LoadedBoard& b) { b.prompts.Set(CharField{1297}, 0xCD); }), "\xCD"},
+      {128, OnBoard([](LoadedBoard& b) { b.prompts.Set(PromptStrings::PromptText(128), "Title 3"); }), "Title 3"},
+      {129, OnBoard([](LoadedBoard& b) { b.prompts.Set(TextField{4085, 80}, "Continue?"); }), "Continue?"},
       {200, Profile(0, [](ValidationProfile& p) { p.Set(ValidationProfile::Description, "Basic"); }), "Basic"},
       {276, Profile(25, [](ValidationProfile& p) { p.Set(ValidationProfile::LevelToExpireTo, 'Q'); }), "Q"},
       {277, Profile(25, [](ValidationProfile& p) { p.Set(ValidationProfile::UserStartMenu, "ZMENU"); }), "ZMENU"},
-      {500, [](RunContext& c) { c.system.Set(SystemRecord::DataDirectory, "C:\\RG\\DATA\\"); }, "C:\\RG\\DATA\\"},
-      {510, [](RunContext& c) { c.system.Set(SystemRecord::DataDirectory, "x"); }, ""},
-      {512, [](RunContext& c) { c.system.Set(SystemRecord::DataDirectory, "x"); }, ""},
-      {513, [](RunContext& c) { c.system.Set(SystemRecord::BbsName, "The Board"); }, "The Board"},
-      {522, [](RunContext& c) { c.system.Set(SystemRecord::QwkNetworkReplyAcs, "s50"); }, "s50"},
-      {545, [](RunContext& c) { c.system.Set(SystemRecord::LastSystemDateAcs, "01/02/03"); }, "01/02/03"},
-      {546, [](RunContext& c) { c.system.Set(SystemRecord::SysopMacro(1), "first"); }, "first"},
-      {555, [](RunContext& c) { c.system.Set(SystemRecord::SysopMacro(10), "tenth"); }, "tenth"},
+      {500, OnBoard([](LoadedBoard& b) { b.system.Set(SystemRecord::DataDirectory, "C:\\RG\\DATA\\"); }), "C:\\RG\\DATA\\"},
+      {510, OnBoard([](LoadedBoard& b) { b.system.Set(SystemRecord::DataDirectory, "x"); }), ""},
+      {512, OnBoard([](LoadedBoard& b) { b.system.Set(SystemRecord::DataDirectory, "x"); }), ""},
+      {513, OnBoard([](LoadedBoard& b) { b.system.Set(SystemRecord::BbsName, "The Board"); }), "The Board"},
+      {522, OnBoard([](LoadedBoard& b) { b.system.Set(SystemRecord::QwkNetworkReplyAcs, "s50"); }), "s50"},
+      {545, OnBoard([](LoadedBoard& b) { b.system.Set(SystemRecord::LastSystemDateAcs, "01/02/03"); }), "01/02/03"},
+      {546, OnBoard([](LoadedBoard& b) { b.system.Set(SystemRecord::SysopMacro(1), "first"); }), "first"},
+      {555, OnBoard([](LoadedBoard& b) { b.system.Set(SystemRecord::SysopMacro(10), "tenth"); }), "tenth"},
   };
   for (const TextCase& c : cases) {
     Console out = Console::Capturing();
@@ -125,7 +130,7 @@ Setter UserNum(Field f, Value v) {
 }
 template <typename Field, typename Value>
 Setter SystemNum(Field f, Value v) {
-  return [=](RunContext& c) { c.system.Set(f, v); };
+  return [=](RunContext& c) { ChangeLoadedBoard(c, [&](LoadedBoard& b) { b.system.Set(f, v); }); };
 }
 template <typename Field>
 Setter Requirement(Field f, std::int32_t v) {
@@ -235,7 +240,7 @@ class AnswerFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(root.path() + "/MISC/SUB");
-    ctx.MiscDirectory = root.path() + "/MISC/";
+    ChangeLoadedBoard(ctx, [&](LoadedBoard& b) { b.MiscDirectory = root.path() + "/MISC/"; });
   }
   std::string PathOf(const std::string& name) const { return root.path() + "/MISC/" + name; }
 
@@ -262,7 +267,7 @@ TEST_F(AnswerFileTest, LastLineIsTheValueAndTheFileGoes) {
   for (const Case& c : cases) {
     WriteFileText(PathOf("VOTE.ASW"), c.content);
     RunContext run{console};  // one run each: a run takes each answer file once
-    run.MiscDirectory = ctx.MiscDirectory;
+    ChangeLoadedBoard(run, [&](LoadedBoard& b) { b.MiscDirectory = ctx.MiscDirectory; });
     Resolved r = Resolve(run, 150, "VOTE");
     EXPECT_EQ(r.kind, KindFile);
     EXPECT_EQ(r.text, c.expected) << c.content.substr(0, 40);
@@ -326,7 +331,7 @@ TEST_F(AnswerFileTest, EachBaseNameIsTakenOncePerRun) {
   EXPECT_EQ(Resolve(ctx, 150, "vote").text, "");
   EXPECT_TRUE(PathExists(PathOf("vote.asw")));
   RunContext next{console};
-  next.MiscDirectory = ctx.MiscDirectory;
+  ChangeLoadedBoard(next, [&](LoadedBoard& b) { b.MiscDirectory = ctx.MiscDirectory; });
   EXPECT_EQ(Resolve(next, 150, "VOTE").text, "Later");
 }
 
@@ -335,7 +340,9 @@ TEST_F(AnswerFileTest, EachBaseNameIsTakenOncePerRun) {
 TEST_F(AnswerFileTest, DirectoryWithNulByteNamesNoFile) {
   WriteFileText(PathOf("KEEP.DAT"), "kept\r\n");
   for (const std::string& name : {std::string("KEEP.DAT"), std::string("keep.dat")}) {
-    ctx.MiscDirectory = PathOf(name) + std::string(1, '\0');
+    ChangeLoadedBoard(ctx, [&](LoadedBoard& b) {
+      b.MiscDirectory = PathOf(name) + std::string(1, '\0');
+    });
     Resolved r = Resolve(ctx, 150, "VOTE");
     EXPECT_EQ(r.kind, KindFile);
     EXPECT_EQ(r.text, "") << name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/board.h"
+#include "tests/support/loaded_board.h"
 #include "tool/fatal_error.h"
 
 namespace vext {
@@ -38,7 +39,7 @@ TEST_P(IndexWalkTest, FindsTheUserNumber) {
 
   Console console = Console::Capturing();
   RunContext ctx(console);
-  ctx.DataDirectory = Board::DosDataDir();
+  test::ChangeLoadedBoard(ctx, [&](LoadedBoard& b) { b.DataDirectory = Board::DosDataDir(); });
   EXPECT_EQ(FindUserNumber(ctx, c.sought), c.expected);
 }
 
@@ -81,14 +82,14 @@ TEST(IndexWalk, PrintsBothProgressLinesWhenVerbose) {
   test::WriteFileBytes(board.DataDir() + "/USERS.IDX", {});
   Console console = Console::Capturing();
   RunContext ctx(console);
-  ctx.DataDirectory = Board::DosDataDir();
+  test::ChangeLoadedBoard(ctx, [&](LoadedBoard& b) { b.DataDirectory = Board::DosDataDir(); });
   EXPECT_EQ(FindUserNumber(ctx, "Bob"), -1);
   EXPECT_EQ(console.Text(),
             "Scanning user index for Bob's user number...\n - Found User Number: -1\n");
 
   Console quiet = Console::Capturing();
   RunContext quietCtx(quiet);
-  quietCtx.DataDirectory = Board::DosDataDir();
+  test::ChangeLoadedBoard(quietCtx, [&](LoadedBoard& b) { b.DataDirectory = Board::DosDataDir(); });
   quietCtx.Verbose = false;
   FindUserNumber(quietCtx, "Bob");
   EXPECT_EQ(quiet.Text(), "");
@@ -100,7 +101,7 @@ TEST(IndexWalk, MissingIndexIsFatalError9) {
   std::remove((board.DataDir() + "/USERS.IDX").c_str());
   Console console = Console::Capturing();
   RunContext ctx(console);
-  ctx.DataDirectory = Board::DosDataDir();
+  test::ChangeLoadedBoard(ctx, [&](LoadedBoard& b) { b.DataDirectory = Board::DosDataDir(); });
   try {
     FindUserNumber(ctx, "JONES");
     FAIL() << "no fatal error";
@@ -117,7 +118,7 @@ TEST(IndexWalk, FindsEveryNameOfABuiltBoard) {
   board.Write();
   Console console = Console::Capturing();
   RunContext ctx(console);
-  ctx.DataDirectory = Board::DosDataDir();
+  test::ChangeLoadedBoard(ctx, [&](LoadedBoard& b) { b.DataDirectory = Board::DosDataDir(); });
   ctx.Verbose = false;
   const std::pair<const char*, int> names[] = {{"Moondog", 0},   {"PETER HALL", 0},
                                                {"acid rain", 1}, {"Lisa Chen", 1},

@@ -92,7 +92,7 @@ bool NamesScreen(const std::string& input, const std::string& output) {
 }  // namespace
 
 bool MeetsLevel(const RunContext& ctx, const LevelRecord& level) {
-  const RecordView u = ctx.UserView();
+  const ConstRecordView u = ctx.UserView();
   const UserLayout& U = ctx.U();
   bool met = true;
 

@@ -29,11 +29,11 @@ void ApplyProfile(RunContext& ctx, const std::string& text) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') RaiseFatal(ctx, kInvalidParameters);
   // Where profiles are looked up by key, a letter may have none.
-  const std::optional<RecordView> found = FindProfile(ctx, letter);
+  const std::optional<ConstRecordView> found = FindProfile(ctx, letter);
   if (!found) RaiseFatal(ctx, kInvalidParameters);
 
   ctx.Progress("Validating " + ctx.cmd.UserName + " to subscription " + letter + "...");
-  const RecordView& profile = *found;
+  const ConstRecordView& profile = *found;
   const ProfileLayout& P = *ctx.format->profile;
   const UserLayout& U = ctx.U();
   RecordView user = ctx.UserView();
