@@ -9,7 +9,9 @@ void LoadSetupAndHostData(RunContext& ctx);
 // Reads record UserNum of USERS.DAT into ctx.user; for a MethodChar that changes the
 // record, the record stays locked until ReleaseCurrentUser (or the run's end).
 void ReadCurrentUser(RunContext& ctx);
-// Writes ctx.user back at record UserNum of USERS.DAT.
+// Writes ctx.user back at record UserNum of USERS.DAT, through the lock that
+// ReadCurrentUser took; std::logic_error where it took none (a command that writes
+// the user must say so in its row of the command table).
 void WriteCurrentUser(RunContext& ctx);
 // Closes USERS.DAT where ReadCurrentUser held it, ending the lock.
 void ReleaseCurrentUser(RunContext& ctx);

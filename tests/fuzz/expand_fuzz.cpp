@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/board.h"
+#include "tests/support/loaded_board.h"
 #include "tool/expand.h"
 #include "tool/process_text.h"
 #include "tool/run_context.h"
@@ -296,10 +297,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto context = [&] {
     auto ctx = std::make_unique<RunContext>(console);
     ctx->Verbose = false;
-    ctx->setup.Set(SetupRecord::MciCount, storedCount);
+    test::ChangeLoadedBoard(*ctx, [&](LoadedBoard& b) {
+      b.setup.Set(SetupRecord::MciCount, storedCount);
+      std::copy(m.system.bytes.begin(), m.system.bytes.end(), b.system.bytes.begin());
+      b.MiscDirectory = WorkDir() + "/MISC/";
+    });
     ctx->user = m.user;
-    std::copy(m.system.bytes.begin(), m.system.bytes.end(), ctx->system.bytes.begin());
-    ctx->MiscDirectory = WorkDir() + "/MISC/";
     for (int k = 0; k < 2; ++k) {
       ctx->cmd.MsgStr[k] = m.options[k];
       ctx->cmd.MsgNum[k] = m.numbers[k];
