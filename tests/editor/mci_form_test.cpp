@@ -265,6 +265,16 @@ INSTANTIATE_TEST_SUITE_P(
         PickerCase{"HomeReturns", {scan::End, scan::Home}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Up from the first named item after each gap of the catalogue lands on the last
+// named item before it; from any other item it goes back by one.
+TEST(PickerMoveTest, UpJumpsEveryGapOfTheCatalogue) {
+  const std::pair<std::int16_t, std::int16_t> moves[] = {
+      {60, 45}, {74, 68}, {150, 129}, {200, 150}, {401, 381}, {500, 410},
+      {45, 44}, {129, 128}, {546, 545}, {55, 54}, {1, 1},
+  };
+  for (const auto& [from, to] : moves) EXPECT_EQ(PickerMove(from, scan::Up), to) << from;
+}
+
 TEST_F(MciFormTest, PickerEscGivesMinusOneAndRestoresTheScreen) {
   for (int y = 1; y <= 25; ++y)
     for (int x = 1; x <= 80; ++x)
