@@ -152,6 +152,30 @@ TEST_F(RecordFileTest, DeleteRenameExists) {
   EXPECT_EQ(ThrownCode([&] { DeleteFile(Path("TO.DAT")); }), 2);
 }
 
+TEST_F(RecordFileTest, ReplaceThroughTemporaryKeepsTheFirstErrorAndNoTemporary) {
+  test::WriteFile(Path("DATA.DAT"), "old");
+  ReplaceThroughTemporary(Path("DATA.DAT"), Path("DATA.!!!"), 1,
+                          [](RecordFile& temp) { temp.WriteBlock("new", 3); });
+  EXPECT_EQ(test::ReadFile(Path("DATA.DAT")), "new");
+  EXPECT_FALSE(FileExists(Path("DATA.!!!")));
+#ifndef _WIN32
+  // The filler fails, and closing the temporary after it fails as well.
+  std::string thrown;
+  try {
+    ReplaceThroughTemporary(Path("DATA.DAT"), Path("DATA.!!!"), 1, [](RecordFile& temp) {
+      temp.WriteBlock("newer", 5);
+      ::close(temp.NativeHandle());
+      throw DosError(kDosDiskWriteError, "write", "DATA.!!!");
+    });
+  } catch (const DosError& e) {
+    thrown = e.ReportLine();
+  }
+  EXPECT_EQ(thrown, DosError(kDosDiskWriteError, "write", "DATA.!!!").ReportLine());
+  EXPECT_EQ(test::ReadFile(Path("DATA.DAT")), "new");
+  EXPECT_FALSE(FileExists(Path("DATA.!!!")));
+#endif
+}
+
 TEST_F(RecordFileTest, LockBlocksAnotherOpenUntilReleased) {
   test::WriteFile(Path("LOCK.DAT"), "");
   RecordFile holder = RecordFile::Open(Path("LOCK.DAT"), 1);
