@@ -3,6 +3,8 @@
 // of each generation (offsets of a packed Turbo Pascal layout).
 #include "core/host_format.h"
 
+#include <algorithm>
+
 #include "core/system_record.h"
 #include "core/user_record.h"
 
@@ -474,6 +476,14 @@ constexpr HostFormat kNewer[] = {
     {"G3", 11471, &kG2System, &kG2User, &kG2Profile, PromptSource::LanguageFiles, &kG2Node},
     {"G4", 11473, &kG2System, &kG2User, &kG2Profile, PromptSource::LanguageFiles, &kG2Node},
 };
+
+constexpr std::size_t LargestSystemSize() {
+  std::size_t largest = std::max({kG0.systemSize, kG0Users512.systemSize, kG1.systemSize});
+  for (const HostFormat& f : kNewer) largest = std::max(largest, f.systemSize);
+  return largest;
+}
+static_assert(LargestSystemSize() == kLargestSystemSize,
+              "SystemBuffer (core/system_record.h) must be as large as the largest system record");
 
 }  // namespace
 

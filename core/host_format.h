@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/host_field.h"
+#include "core/system_record.h"
 
 namespace vext {
 
@@ -39,6 +40,11 @@ struct SystemLayout {
   std::uint16_t profilesOffset;
   // The ten macros, string[100] each, from here.
   std::uint16_t macrosOffset;
+
+  // Sysop macro n = 1..10.
+  constexpr HostField SysopMacro(int n) const {
+    return From(SystemRecord::SysopMacroAt(macrosOffset, n));
+  }
 };
 
 struct UserLayout {

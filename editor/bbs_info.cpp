@@ -15,7 +15,6 @@
 namespace vext {
 namespace {
 
-constexpr std::size_t kSystemRecordSize = 9471;
 constexpr int kPathX = 33, kPathY = 6;
 constexpr int kPathCells = 41;
 constexpr int kPathMaxTyped = 40;
@@ -79,10 +78,10 @@ bool EndsWithSeparator(const std::string& s) {
 }  // namespace
 
 bool HasRenegadeDat(const std::string& dir) {
-  auto file = RecordFile::TryOpen(dir + "RENEGADE.DAT", kSystemRecordSize,
+  auto file = RecordFile::TryOpen(dir + "RENEGADE.DAT", kSmallestSystemSize,
                                   RecordFile::Access::ReadOnly);
   if (!file) return false;
-  std::string record(kSystemRecordSize, '\0');
+  std::string record(kSmallestSystemSize, '\0');
   file->Read(record.data());
   file->Close();
   return true;
