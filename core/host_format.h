@@ -81,6 +81,7 @@ enum class PromptSource : std::uint8_t { StringDat, LanguageFiles };
 
 struct HostFormat {
   const char* name;          // "G0", "G1", "G2", "G2h", "G3", "G4"
+  const char* versions;      // the host versions that keep it, as a sysop knows them
   std::size_t systemSize;    // bytes of RENEGADE.DAT
   const SystemLayout* system;
   const UserLayout* user;

@@ -67,7 +67,8 @@ void WriteBoard(EditorContext& ctx) {
   WriteAt(screen, kBoardX, kBoardY, 7, "BBS name:");
   WriteAt(screen, kBoardX + 10, kBoardY, 15, system.Text(found.format->system->BbsName));
   WriteAt(screen, kBoardX, kBoardY + 1, 7, "Host generation:");
-  WriteAt(screen, kBoardX + 17, kBoardY + 1, 15, found.format->name);
+  WriteAt(screen, kBoardX + 17, kBoardY + 1, 15,
+          std::string(found.format->name) + " (" + found.format->versions + ")");
 }
 
 // On POSIX a native directory ends with '/', which serves as well as '\'.
