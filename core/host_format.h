@@ -99,6 +99,6 @@ const HostFormat& DefaultFormat();
 const HostFormat* FormatForSystemSize(std::int64_t size);
 // The two formats a 9471-byte RENEGADE.DAT may belong to, by user-record size.
 const HostFormat& FormatFor9471(std::size_t userRecordSize);
-constexpr std::int64_t kSmallestSystemSize = 9471;
+constexpr std::int64_t kSmallestSystemSize = SystemRecord::kSize;
 
 }  // namespace vext
