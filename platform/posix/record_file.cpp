@@ -250,7 +250,11 @@ void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
   const std::size_t slash = to.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno(errno, "flush", toDosName);
+  if (fd < 0) {
+    // A directory that may be written but not read cannot be synced; the rename stands.
+    if (errno == EACCES) return;
+    ThrowErrno(errno, "flush", toDosName);
+  }
   // EINVAL: a file system that syncs no directory.
   if ((FaultInjected(FaultOp::Sync) || ::fsync(fd) != 0) && errno != EINVAL) {
     const int err = errno;
