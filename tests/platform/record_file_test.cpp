@@ -10,12 +10,14 @@
 #endif
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "platform/dos_error.h"
+#include "platform/fault_injection.h"
 #include "tests/platform/platform_test_util.h"
 
 namespace vext {
@@ -172,6 +174,18 @@ TEST_F(RecordFileTest, ReplaceThroughTemporaryKeepsTheFirstErrorAndNoTemporary) 
   }
   EXPECT_EQ(thrown, DosError(kDosDiskWriteError, "write", "DATA.!!!").ReportLine());
   EXPECT_EQ(test::ReadFile(Path("DATA.DAT")), "new");
+  EXPECT_FALSE(FileExists(Path("DATA.!!!")));
+
+  // After the temporary's sync and the rename comes the directory's: its failure is
+  // reported, with the new file in place.
+  ArmFault(FaultOp::Sync, 2, EIO);
+  const int code = ThrownCode([&] {
+    ReplaceThroughTemporary(Path("DATA.DAT"), Path("DATA.!!!"), 1,
+                            [](RecordFile& temp) { temp.WriteBlock("newest", 6); });
+  });
+  DisarmFaults();
+  EXPECT_EQ(code, DosCodeFromErrno(EIO));
+  EXPECT_EQ(test::ReadFile(Path("DATA.DAT")), "newest");
   EXPECT_FALSE(FileExists(Path("DATA.!!!")));
 #endif
 }
