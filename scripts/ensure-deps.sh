@@ -28,3 +28,11 @@ if [ ! -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then
   major=$(clang++ -dumpversion | cut -d. -f1)
   ensure_install "libclang-rt-$major-dev" || ensure_install "libclang-common-$major-dev"
 fi
+# Debian's package checker, which the tests run on the .deb: installed where it can
+# be; where not, that test says so and is skipped.
+if ! command -v lintian >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then
+  echo "Installing: lintian"
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq lintian; } >/dev/null 2>&1 ||
+    echo "lintian cannot be installed here: the .deb is not checked."
+fi
