@@ -9,14 +9,13 @@
 #include "editor/hint_line.h"
 #include "editor/mci_editor.h"
 #include "platform/dos_error.h"
+#include "platform/scan_code.h"
 
 namespace vext {
 
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B, kEnter = 0x0D;
-constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanPgUp = 0x49, kScanPgDn = 0x51,
-                       kScanHome = 0x47, kScanEnd = 0x4F;
 constexpr int kFirstItem = 1;
 constexpr int kFileItem = 150;
 constexpr int kItemCells = 3, kBaseNameCells = 8;
@@ -143,17 +142,17 @@ std::int16_t PickerMove(std::int16_t current, std::uint8_t scanCode) {
   const int c = current;
   int next = c;
   switch (scanCode) {
-    case kScanUp:
+    case scan::Up:
       // From a named item, a gap of the catalogue before it is jumped to the last named
       // item before the gap.
       next = c > kFirstItem ? c - 1 : kFirstItem;
       if (Named(c))
         while (next > kFirstItem && !Named(next)) --next;
       break;
-    case kScanDown:
+    case scan::Down:
       if (c < kLastItem) next = c + 1;
       break;
-    case kScanPgUp:
+    case scan::PgUp:
       if (c == 150)
         next = 115;
       else if (c >= 200 && c <= 215)
@@ -167,13 +166,13 @@ std::int16_t PickerMove(std::int16_t current, std::uint8_t scanCode) {
       else
         next = c - 15;
       break;
-    case kScanPgDn:
+    case scan::PgDn:
       next = c < 571 ? c + 15 : 586;
       break;
-    case kScanHome:
+    case scan::Home:
       next = kFirstItem;
       break;
-    case kScanEnd:
+    case scan::End:
       next = kLastItem;
       break;
     default:

@@ -66,9 +66,7 @@ std::string RowText(const RunContext& ctx, const ItemRow& row) {
       return p ? p->Text(ctx.format->profile->*row.profile) : std::string();
     }
     case ItemSource::System: return ctx.SystemView().Text(ctx.S().*row.system);
-    case ItemSource::Macro:
-      return ctx.SystemView().Text(
-          Str(static_cast<std::uint16_t>(ctx.S().macrosOffset + 101 * (row.arg - 1)), 100));
+    case ItemSource::Macro: return ctx.SystemView().Text(ctx.S().SysopMacro(row.arg));
     default: return {};
   }
 }
