@@ -150,7 +150,7 @@ std::string ViewScreenAsCaller(EditorContext& ctx, MciCallerView& view) {
 }
 
 void ShowMciListKeys(EditorContext& ctx) {
-  constexpr int kLeft = 14, kWidth = 52, kTop = 6;
+  constexpr int kLeft = 11, kWidth = 58, kTop = 6;
   const int rows = static_cast<int>(std::size(kListKeys)) + 4;
   const int bottom = kTop + rows - 1;
   ScreenImage saved{};
@@ -171,10 +171,10 @@ void ShowMciListKeys(EditorContext& ctx) {
     row(y, "", 7);
     s.video.SetCursor(kLeft + 3, y);
     WriteColour(s, 1, 14, false, PadRight(k.keys, 12, ' '));
-    WriteColour(s, 1, 7, false, k.what);
+    WriteColour(s, 1, 7, false, k.what.substr(0, kWidth - 17));
     ++y;
   }
-  row(y++, PadRight("", 15, ' ') + "Any key closes this box", 8);
+  row(y++, std::string(16, ' ') + "Any key closes this box", 8);
   s.video.SetCursor(kLeft, y);
   WriteColour(s, 1, 15, false, "\xC0" + std::string(kWidth - 2, '\xC4') + "\xD9");
   bool extended = false;

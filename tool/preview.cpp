@@ -84,8 +84,9 @@ bool CallerPreview::CodeValue(const std::string& letters, std::string& value,
   return AsTheToolReports(
       [&] {
         const std::string code = UpperCase(PadRight(letters, 2, ' '));
-        const CodeValues::InFile v = CodeValues(ctx_).ForFile(
-            static_cast<unsigned char>(code[0]), static_cast<unsigned char>(code[1]));
+        CodeValues values(ctx_);  // holds the text the result points into
+        const CodeValues::InFile v = values.ForFile(static_cast<unsigned char>(code[0]),
+                                                    static_cast<unsigned char>(code[1]));
         value.assign(v.text, v.length);
       },
       error);
