@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "core/ansi_screen.h"
-#include "core/catalogue.h"
 #include "core/strings.h"
 #include "editor/field_editor.h"
 #include "editor/hint_line.h"
@@ -38,15 +37,16 @@ std::string AskOnHintRow(EditorContext& ctx, std::string_view prompt, std::strin
   return text;
 }
 
-// The screen file's cells, scrolled by the keys until Esc.
-void ShowRendered(EditorContext& ctx, const AnsiScreen& canvas, const std::string& cutLine) {
+// The screen file's cells, scrolled by the keys until Esc; note covers the last row
+// until the first key.
+void ShowRendered(EditorContext& ctx, const AnsiScreen& canvas, const std::string& note) {
   const int last = canvas.Rows() - AnsiScreen::kRows + 1;  // top row of the last screen
   int top = 1;
   bool first = true;
   HideCursor(ctx.screen);
   for (;;) {
     canvas.Show(ctx.screen.video, top);
-    if (first && !cutLine.empty()) WriteHintMessage(ctx, cutLine);
+    if (first && !note.empty()) WriteHintMessage(ctx, note);
     first = false;
     bool extended = false;
     const std::uint8_t key = ReadKey(ctx, extended);
@@ -65,6 +65,26 @@ void ShowRendered(EditorContext& ctx, const AnsiScreen& canvas, const std::strin
     }
     top = std::clamp(top, 1, last);
   }
+}
+
+bool ShowsNothing(const AnsiScreen& canvas) {
+  for (int row = 1; row <= canvas.Rows(); ++row)
+    for (int x = 1; x <= AnsiScreen::kColumns; ++x) {
+      const std::uint8_t ch = canvas.CharAt(x, row);
+      if ((ch != ' ' && ch != 0 && ch != 0xFF) || (canvas.AttrAt(x, row) & 0x70)) return false;
+    }
+  return true;
+}
+
+// What the hint row says over the first screen: why the file may not look as the
+// sysop expects (empty when it should).
+std::string NoteOn(const std::string& name, const std::string& text, bool cut,
+                   const AnsiScreen& canvas) {
+  if (cut || canvas.Cut()) return " " + name + " is cut: only its first screens are shown.";
+  if (text.find('\0') < text.find('\x1A'))
+    return " " + name + " is not a text file: its bytes are shown as glyphs.";
+  if (ShowsNothing(canvas)) return " " + name + " shows nothing on the screen.";
+  return {};
 }
 
 struct KeyLine {
@@ -142,10 +162,7 @@ std::string ViewScreenAsCaller(EditorContext& ctx, MciCallerView& view) {
   if (!view.caller->ExpandFile(name, kPreviewBytes, text, cut, error)) return " " + error;
   AnsiScreen canvas;
   canvas.Feed(text);
-  std::string cutLine;
-  if (cut || canvas.Cut())
-    cutLine = " " + name + " is cut: only its first screens are shown.";
-  ShowRendered(ctx, canvas, cutLine);
+  ShowRendered(ctx, canvas, NoteOn(name, text, cut, canvas));
   return {};
 }
 

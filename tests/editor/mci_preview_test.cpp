@@ -158,7 +158,21 @@ TEST_F(MciPreviewTest, BadFilesGiveALineOnTheHintRow) {
   EXPECT_NE(hs.Row(25).find("HUGE.ANS is cut"), std::string::npos) << hs.Row(25);
   ScreenAfter("$Sysop\r%HUGE.ANS\r}");
   EXPECT_EQ(hs.Text(1, 25, 9), "Line 1000");
-  // Nothing but sequences: an empty screen, no hang.
+  // Bytes that are no text, and sequences that draw nothing: shown, with a word.
+  struct Odd {
+    const char* name;
+    std::string bytes;
+    const char* note;
+  };
+  for (const Odd& odd : {Odd{"BIN.EXE", std::string("MZ\x90\0\x03\0\0\0\x04\0&NM", 12),
+                             "BIN.EXE is not a text file"},
+                         Odd{"DARK.ANS", "\x1B[2J\x1B[5;5H\x1B[1;5m\x1B[K\r\n", "DARK.ANS shows nothing"}}) {
+    WriteFileText(odd.name, odd.bytes);
+    ScreenAfter("$Sysop\r%" + std::string(odd.name) + "\r");
+    EXPECT_NE(hs.Row(25).find(odd.note), std::string::npos) << hs.Row(25);
+  }
+  EXPECT_EQ(hs.Text(1, 1, 10), std::string(10, ' '));
+  // Nothing but sequences, beyond what the preview holds: no hang.
   std::string sequences;
   while (sequences.size() < 2 * kPreviewBytes) sequences += "\x1B[2J\x1B[99;99H\x1B[1;5;7m\x1B[s\x1B[u";
   WriteFileText("ESC.ANS", sequences);
