@@ -43,11 +43,13 @@ void DrawEmptySlot(EditorContext& ctx, int slot) {
   WriteAt(ctx, x + 7, y, 0, 1, std::string(30, ' ') + "\xB3");
 }
 
-// The caption, or the chosen caller's value in the caption's cells.
+// The caption, or the chosen caller's value in the caption's cells (blanks for a
+// position that holds no code).
 void SlotCaption(EditorContext& ctx, const MciRecord& rec, std::uint8_t fg, std::uint8_t bg,
-                 MciCallerView* view) {
+                 MciCallerView* view, bool found = true) {
   if (!view || !view->Active()) return ItemCaption(ctx, rec, fg, bg);
-  WriteColour(ctx.screen, bg, fg, false, PadRight(view->SlotText(rec), kItemNameWidth, ' '));
+  const std::string value = found ? view->SlotText(rec) : std::string();
+  WriteColour(ctx.screen, bg, fg, false, PadRight(value, kItemNameWidth, ' '));
 }
 
 void DrawRecordInSlot(EditorContext& ctx, const MciRecord& rec, int slot, MciCallerView* view) {
@@ -136,7 +138,7 @@ void DrawMciSlot(EditorContext& ctx, std::int16_t position, int slot, bool highl
   MciRecord rec;
   rec.Set(MciRecord::Letters, "  ");
   rec.Set(MciRecord::ItemNumber, 0);
-  ReadSlotRecord(position, rec);
+  const bool found = ReadSlotRecord(position, rec);
   const int x = MciSlotColumn(slot), y = MciSlotRow(slot);
   ctx.screen.video.SetCursor(x, y);
   Screen& s = ctx.screen;
@@ -144,7 +146,7 @@ void DrawMciSlot(EditorContext& ctx, std::int16_t position, int slot, bool highl
     WriteColour(s, 0, 1, false, " \xB3 ");
     WriteColour(s, 0, 15, false, ShownLetters(rec));
     WriteColour(s, 0, 1, false, " \xB3 ");
-    SlotCaption(ctx, rec, 7, 0, view);
+    SlotCaption(ctx, rec, 7, 0, view, found);
     WriteColour(s, 0, 1, false, " \xB3");
     return;
   }
@@ -154,7 +156,7 @@ void DrawMciSlot(EditorContext& ctx, std::int16_t position, int slot, bool highl
   WriteColour(s, 7, 8, false, "\xDE");
   WriteColour(s, 0, 9, false, "\xB3");
   WriteColour(s, 7, 15, false, "\xDD");
-  SlotCaption(ctx, rec, 1, 7, view);
+  SlotCaption(ctx, rec, 1, 7, view, found);
   WriteColour(s, 7, 8, false, "\xDE");
   WriteColour(s, 0, 9, false, "\xB3");
 }

@@ -94,6 +94,14 @@ TEST_F(MciPreviewTest, F4ShowsTheCallersValuesAndAnEditShowsItsValueAtOnce) {
   EXPECT_EQ(ScreenAfter("$Sysop\r$\r"), withRn);
 }
 
+TEST_F(MciPreviewTest, AnEmptyListShowsNoValue) {
+  test::WriteFileBytes("VEXTMCI.DAT", {});
+  ctx.SetMciCount(0);
+  ScreenAfter("$Sysop\r");
+  EXPECT_EQ(hs.Text(MciSlotColumn(1) + 8, 3, 28), std::string(28, ' '));
+  EXPECT_EQ(hs.Text(9, 1, 16), "Values for Sysop");
+}
+
 TEST_F(MciPreviewTest, AnUnknownNameLeavesTheListAsItWas) {
   const std::string before = ScreenAfter("");
   const std::string message = ScreenAfter("$Nobody\r");
