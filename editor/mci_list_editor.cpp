@@ -12,6 +12,7 @@
 #include "editor/mci_preview.h"
 #include "platform/dos_error.h"
 #include "platform/record_file.h"
+#include "platform/scan_code.h"
 
 namespace vext {
 
@@ -19,9 +20,6 @@ namespace {
 
 constexpr const char* kMciFile = "VEXTMCI.DAT";
 constexpr std::uint8_t kEsc = 0x1B, kEnter = 0x0D;
-constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D,
-                       kScanHome = 0x47, kScanEnd = 0x4F, kScanF1 = 0x3B, kScanF2 = 0x3C,
-                       kScanF3 = 0x3D, kScanF4 = 0x3E, kScanF5 = 0x3F;
 
 void WriteAt(EditorContext& ctx, int x, int y, std::uint8_t bg, std::uint8_t fg,
              std::string_view text) {
@@ -190,7 +188,7 @@ void MciListEditor(EditorContext& ctx) {
     const int count = ListCount(ctx);
     if (extended) {
       switch (key) {
-        case kScanUp:
+        case scan::Up:
           if (row > 1) {
             unmark();
             --cur;
@@ -201,7 +199,7 @@ void MciListEditor(EditorContext& ctx) {
             page();
           }
           break;
-        case kScanDown:
+        case scan::Down:
           if (cur + 1 < count) {
             unmark();
             ++cur;
@@ -213,28 +211,28 @@ void MciListEditor(EditorContext& ctx) {
             }
           }
           break;
-        case kScanLeft:
+        case scan::Left:
           if (row > kMciSlotsPerColumn) {
             unmark();
             row -= kMciSlotsPerColumn;
             cur -= kMciSlotsPerColumn;
           }
           break;
-        case kScanRight:
+        case scan::Right:
           if (row <= kMciSlotsPerColumn && cur + kMciSlotsPerColumn < count) {
             unmark();
             row += kMciSlotsPerColumn;
             cur += kMciSlotsPerColumn;
           }
           break;
-        case kScanHome:
+        case scan::Home:
           unmark();
           row = 1;
           cur = 0;
           top = 0;
           page();
           break;
-        case kScanEnd:
+        case scan::End:
           unmark();
           if (count > kMciSlots) {
             row = kMciSlots;
@@ -246,7 +244,7 @@ void MciListEditor(EditorContext& ctx) {
           if (count > 0) cur = count - 1;
           page();
           break;
-        case kScanF2:
+        case scan::F2:
           ShowCursor(ctx.screen);
           AddMci(ctx);
           listScreen();
@@ -254,7 +252,7 @@ void MciListEditor(EditorContext& ctx) {
           HideCursor(ctx.screen);
           ShowHint(ctx);
           break;
-        case kScanF3: {
+        case scan::F3: {
           WriteHintLine(ctx, 3, 25, " Delete This Entry? [Y/N]");
           bool answerExtended = false;
           const std::uint8_t answer = ReadKey(ctx, answerExtended);
@@ -277,13 +275,13 @@ void MciListEditor(EditorContext& ctx) {
           ShowHint(ctx);
           break;
         }
-        case kScanF1:
+        case scan::F1:
           ShowMciListKeys(ctx);
           break;
-        case kScanF4:
-        case kScanF5: {
+        case scan::F4:
+        case scan::F5: {
           const std::string line =
-              key == kScanF4 ? ChooseCaller(ctx, view) : ViewScreenAsCaller(ctx, view);
+              key == scan::F4 ? ChooseCaller(ctx, view) : ViewScreenAsCaller(ctx, view);
           listScreen();
           page();
           message = !line.empty();

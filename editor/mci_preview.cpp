@@ -7,14 +7,13 @@
 #include "core/strings.h"
 #include "editor/field_editor.h"
 #include "editor/hint_line.h"
+#include "platform/scan_code.h"
 
 namespace vext {
 
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanHome = 0x47, kScanEnd = 0x4F,
-                       kScanPgUp = 0x49, kScanPgDn = 0x51;
 constexpr int kHintRow = 25;
 constexpr int kNameLength = 36;  // a handle's
 
@@ -55,12 +54,12 @@ void ShowRendered(EditorContext& ctx, const AnsiScreen& canvas, const std::strin
       continue;
     }
     switch (key) {
-      case kScanUp: top -= 1; break;
-      case kScanDown: top += 1; break;
-      case kScanPgUp: top -= AnsiScreen::kRows; break;
-      case kScanPgDn: top += AnsiScreen::kRows; break;
-      case kScanHome: top = 1; break;
-      case kScanEnd: top = last; break;
+      case scan::Up: top -= 1; break;
+      case scan::Down: top += 1; break;
+      case scan::PgUp: top -= AnsiScreen::kRows; break;
+      case scan::PgDn: top += AnsiScreen::kRows; break;
+      case scan::Home: top = 1; break;
+      case scan::End: top = last; break;
       default: break;
     }
     top = std::clamp(top, 1, last);
