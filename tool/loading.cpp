@@ -53,8 +53,15 @@ std::string ReadValidationFile(const RunContext& ctx) {
 }  // namespace
 
 void LoadSetupAndHostData(RunContext& ctx) {
+  LoadedBoard setupOnly;
+  setupOnly.setup = LoadSetupFile("VEXTDATA.DAT");
+  ctx.LoadBoard(std::move(setupOnly));
+  LoadHostData(ctx);
+}
+
+void LoadHostData(RunContext& ctx) {
   LoadedBoard board;
-  board.setup = LoadSetupFile("VEXTDATA.DAT");
+  board.setup = ctx.setup;
   // The whole field: the editor stores up to 50 characters (40 typed and the
   // separator it appends, or a native directory it found).
   board.bbsMainDir = board.setup.Get(SetupRecord::BbsMainDir);
