@@ -148,6 +148,17 @@ RecordFile RecordFile::Create(const std::string& dosName, std::size_t recordSize
   return RecordFile(fd, dosName, recordSize);
 }
 
+std::optional<RecordFile> RecordFile::CreateNew(const std::string& dosName,
+                                                std::size_t recordSize) {
+  const std::string path = HostPath(dosName);
+  const int fd = FaultInjected(FaultOp::Open)
+                     ? -1
+                     : ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) return std::nullopt;
+  if (fd < 0) throw DosError(DosCodeForPath(errno, path), "create", dosName);
+  return RecordFile(fd, dosName, recordSize);
+}
+
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
@@ -245,6 +256,27 @@ void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
   if (FaultInjected(FaultOp::Rename) || ::rename(from.c_str(), HostPath(toDosName).c_str()) != 0) {
     throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
   }
+}
+
+bool RenameFileIfAbsent(const std::string& fromDosName, const std::string& toDosName) {
+  const std::string from = HostPath(fromDosName);
+  const std::string to = HostPath(toDosName);
+  if (FaultInjected(FaultOp::Rename))
+    throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
+#endif
+  // A file system without that rename: a second name, which an existing one refuses
+  // as well, and the first dropped.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
+  }
+  ::unlink(from.c_str());
+  return true;
 }
 
 }  // namespace vext

@@ -24,6 +24,8 @@ class RecordFile {
                                            int* error = nullptr);
   // Creates the file, or truncates an existing one; opened for reading and writing.
   static RecordFile Create(const std::string& dosName, std::size_t recordSize);
+  // Creates the file only where no file of that name exists; nullopt when one does.
+  static std::optional<RecordFile> CreateNew(const std::string& dosName, std::size_t recordSize);
 
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
@@ -81,5 +83,8 @@ bool FileExists(const std::string& dosName);
 void DeleteFile(const std::string& dosName);
 // Renames, replacing an existing target in one step.
 void RenameFile(const std::string& fromDosName, const std::string& toDosName);
+// Renames unless the target exists (false then, and nothing changes): the target
+// appears in one step, and a file another process put there first is never replaced.
+bool RenameFileIfAbsent(const std::string& fromDosName, const std::string& toDosName);
 
 }  // namespace vext
