@@ -6,6 +6,7 @@
 // is read beside the source tree at run time; where it is missing the tests skip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -436,6 +437,44 @@ TEST_F(RealHostTest, CommandsGiveTheStatesTheHostAccepted) {
     }
     EXPECT_EQ(Differences(state.Files(), HostTree(r.after)), std::vector<std::string>{})
         << r.after;
+  }
+}
+
+// Runs while the user is on line: with the host's multinode switch on, the node that
+// has him gets the re-read bit, as the host's MULTNODE.DAT then showed; with it off
+// (trial D) the node file is left and the verbose output says the change is undone.
+TEST_F(RealHostTest, RunsForAUserOnLineFollowTheMultinodeSwitch) {
+  const std::string undo =
+      " - The BBS undoes this if he is on line; multinode (one node is enough) stops it";
+  struct Case {
+    const char* before;
+    std::vector<std::vector<std::string>> runs;
+    const char* after;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"6-online-before",
+       {{"[Night Owl]", "R", "7"}, {"[Night Owl]", "W", "second note while on line"}},
+       "7-online-after-vextril", false},
+      {"trial-A1-before", {{"[Night Owl]", "R", "7"}, {"[Night Owl]", "S", "New City"}},
+       "trial-A2-after-vextril", false},
+      {"trial-B1-before", {{"[Night Owl]", "R", "7"}, {"[Night Owl]", "S", "Direct Town"}},
+       "trial-B2-after-vextril", false},
+      // In a door of the host's: active, not available.
+      {"trial-C2-in-door", {{"[Night Owl]", "R", "7"}, {"[Night Owl]", "S", "Door Town"}},
+       "trial-C3-after-vextril", false},
+      {"trial-D1-before", {{"[Night Owl]", "R", "7"}, {"[Night Owl]", "S", "Off City"}},
+       "trial-D2-after-vextril", true},
+  };
+  for (const Case& c : cases) {
+    HostState state(c.before);
+    for (const auto& words : c.runs) {
+      ASSERT_EQ(state.Run(words), 0) << c.after << ": " << state.board.Output();
+      const std::vector<std::string> lines = state.board.OutputLines();
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), undo), c.warned ? 1 : 0) << c.after;
+    }
+    EXPECT_EQ(Differences(state.Files(), HostTree(c.after)), std::vector<std::string>{})
+        << c.after;
   }
 }
 
