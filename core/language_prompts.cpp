@@ -128,7 +128,8 @@ PromptTexts ReadLanguagePrompts(const std::string& dir) {
   // The split layout has a logon pair and fewer general strings than the 180 that
   // come before the logon strings of a merged file (1.19 writes 95, the 1.25 build
   // of October 2021 105). A merged board that kept an old logon pair holds more.
-  const bool split = general.index.size() / 8 <= 180 && ReadWhole(dir + "RGMAINPR.DAT").has_value();
+  const bool split =
+      general.index.size() / 8 <= 180 && ReadWhole(dir + "RGMAINPR.DAT").has_value();
   Files logon, notices;
   if (split) {
     logon = Load(dir, "RGMAIN");
