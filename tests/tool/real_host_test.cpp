@@ -130,10 +130,9 @@ std::string Date(std::int32_t seconds) {
   const int lengths[12] = {31, leap(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   int month = 0;
   while (days >= lengths[month]) days -= lengths[month++];
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d", month + 1, static_cast<int>(days) + 1,
-                year % 100);
-  return text;
+  auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) +
+                                static_cast<char>('0' + n % 10); };
+  return two(month + 1) + "/" + two(static_cast<int>(days) + 1) + "/" + two(year % 100);
 }
 std::string Capitalised(std::string s) {
   bool start = true;
