@@ -38,7 +38,7 @@ Tree HostTree(const std::string& step) {
   const fs::path shipped = kHostFiles + "/shipped";
   for (const auto& entry : fs::recursive_directory_iterator(shipped))
     if (entry.is_regular_file())
-      tree[fs::relative(entry.path(), shipped).generic_string()] =
+      tree[entry.path().lexically_relative(shipped).generic_string()] =
           test::ReadFileBytes(entry.path().string());
   if (!step.empty())
     for (const auto& entry : fs::directory_iterator(kHostFiles + "/steps/" + step)) {
@@ -67,7 +67,7 @@ class HostState {
     Tree tree;
     for (const auto& entry : fs::recursive_directory_iterator(Dir()))
       if (entry.is_regular_file())
-        tree[fs::relative(entry.path(), Dir()).generic_string()] =
+        tree[entry.path().lexically_relative(Dir()).generic_string()] =
             test::ReadFileBytes(entry.path().string());
     return tree;
   }
