@@ -534,9 +534,8 @@ bool WriteGeneration(const fs::path& root, const HostFormat& format, const Syste
   // As the README advises: a host that keeps its own copy of the caller's record runs
   // multinode, so the tool's changes to a caller on line last.
   to.SetNumber(format.system->MultiNode, 1);
-  for (int n = 0; n < 10; ++n)
-    to.SetText(Str(static_cast<std::uint16_t>(format.system->macrosOffset + 101 * n), 100),
-               from.Text(Str(static_cast<std::uint16_t>(g0.system->macrosOffset + 101 * n), 100)));
+  for (int n = 1; n <= 10; ++n)
+    to.SetText(format.system->SysopMacro(n), from.Text(g0.system->SysopMacro(n)));
 
   const ProfileLayout& pl = *format.profile;
   std::vector<std::uint8_t> validate;

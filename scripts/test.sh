@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build, and one with the address and
-# undefined-behaviour sanitizers; then a short run of every fuzz target, and the
+# Builds and runs every test twice: a normal build with g++, and one with clang and
+# the address and undefined-behaviour sanitizers, so that both compilers see the
+# whole tree with -Werror; then a short run of every fuzz target, and the
 # Windows build under wine (scripts/windows.sh, about three minutes;
 # VEXT_SKIP_WINDOWS=1 leaves it out).
 set -euo pipefail
@@ -10,7 +11,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 summary=()
 for variant in release sanitize; do
   dir=build/$variant
-  if [ "$variant" = sanitize ]; then opts=(-DVEXT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug); else opts=(-DCMAKE_BUILD_TYPE=Release); fi
+  if [ "$variant" = sanitize ]; then
+    opts=(-DVEXT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++)
+  else
+    opts=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++)
+  fi
   echo "== $variant build"
   cmake -S . -B "$dir" "${opts[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
@@ -18,6 +23,12 @@ for variant in release sanitize; do
   (cd "$dir" && ctest --output-on-failure -j "$jobs" </dev/null) | tee "$dir/ctest.log"
   summary+=("$variant: $(grep -oE '[0-9]+ tests failed out of [0-9]+' "$dir/ctest.log" | tail -1)")
 done
+# The .deb is checked by lintian in the tests above, where lintian is installed.
+if command -v lintian >/dev/null 2>&1; then
+  summary+=("lintian: the .deb of each build checked")
+else
+  summary+=("lintian: not installed, the .deb not checked")
+fi
 echo "== fuzz smoke"
 scripts/fuzz.sh --smoke
 summary+=("fuzz smoke: every target ran clean")

@@ -251,11 +251,36 @@ void DeleteFile(const std::string& dosName) {
   if (::unlink(path.c_str()) != 0) throw DosError(DosCodeForPath(errno, path), "delete", dosName);
 }
 
+namespace {
+
+// The new name is an entry of the directory: on the disk only once it is synced.
+void SyncDirectoryOf(const std::string& to, const std::string& toDosName) {
+  const std::size_t slash = to.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    // A directory that may be written but not read cannot be synced; the rename stands.
+    if (errno == EACCES) return;
+    ThrowErrno(errno, "flush", toDosName);
+  }
+  // EINVAL: a file system that syncs no directory.
+  if ((FaultInjected(FaultOp::Sync) || ::fsync(fd) != 0) && errno != EINVAL) {
+    const int err = errno;
+    ::close(fd);
+    ThrowErrno(err, "flush", toDosName);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
 void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
   const std::string from = HostPath(fromDosName);
-  if (FaultInjected(FaultOp::Rename) || ::rename(from.c_str(), HostPath(toDosName).c_str()) != 0) {
+  const std::string to = HostPath(toDosName);
+  if (FaultInjected(FaultOp::Rename) || ::rename(from.c_str(), to.c_str()) != 0) {
     throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
   }
+  SyncDirectoryOf(to, toDosName);
 }
 
 bool RenameFileIfAbsent(const std::string& fromDosName, const std::string& toDosName) {
@@ -264,7 +289,10 @@ bool RenameFileIfAbsent(const std::string& fromDosName, const std::string& toDos
   if (FaultInjected(FaultOp::Rename))
     throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
 #ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    SyncDirectoryOf(to, toDosName);
+    return true;
+  }
   if (errno == EEXIST) return false;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
     throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
@@ -276,6 +304,7 @@ bool RenameFileIfAbsent(const std::string& fromDosName, const std::string& toDos
     throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
   }
   ::unlink(from.c_str());
+  SyncDirectoryOf(to, toDosName);
   return true;
 }
 
