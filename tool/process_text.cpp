@@ -82,15 +82,19 @@ class Source {
   std::optional<RecordFile> file_;
 };
 
-// The output: a file created (or truncated), or standard output.
+// The output: a file created (or truncated), standard output, or memory.
 class Sink {
  public:
-  Sink(const std::string& name, bool toStdout) {
-    if (!toStdout) file_ = RecordFile::Create(name, 1);
+  Sink(const std::string& name, bool toStdout, TextInMemory* memory) : memory_(memory) {
+    if (!toStdout && !memory) file_ = RecordFile::Create(name, 1);
   }
   void Write(const char* data, std::size_t size) {
     if (size == 0) return;
-    if (file_) {
+    if (memory_) {
+      const std::size_t room = memory_->limit - memory_->bytes.size();
+      memory_->bytes.append(data, std::min(size, room));
+      memory_->cut = memory_->cut || size > room;
+    } else if (file_) {
       file_->WriteBlock(data, size);
     } else if (std::fwrite(data, 1, size, stdout) != size) {
       throw DosError(DosCodeFromErrno(errno), "write", "standard output");
@@ -103,7 +107,10 @@ class Sink {
     } catch (...) {
     }
   }
+  // Memory that holds all it can take: the rest of the text need not be worked out.
+  bool Full() const { return memory_ && memory_->cut; }
   void Close() {
+    if (memory_) return;
     if (file_) {
       file_->Close();
     } else if (std::fflush(stdout) != 0) {
@@ -113,6 +120,7 @@ class Sink {
 
  private:
   std::optional<RecordFile> file_;
+  TextInMemory* memory_;
 };
 
 // The output of the blocks not yet written.
@@ -283,11 +291,10 @@ std::vector<std::string> DataFileNames(const RunContext& ctx) {
   return names;
 }
 
-}  // namespace
-
-ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
-                              const std::string& outputName, EmptyName emptyName) {
-  const bool streams = emptyName == EmptyName::StandardStream;
+ProcessResult Process(RunContext& ctx, const std::string& inputName,
+                      const std::string& outputName, EmptyName emptyName,
+                      TextInMemory* memory) {
+  const bool streams = emptyName == EmptyName::StandardStream && !memory;
   const bool fromStdin = streams && inputName.empty();
   const bool toStdout = streams && outputName.empty();
   // Standard output carries the text alone: the console (the banner included, which
@@ -302,7 +309,7 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
   std::optional<FileIdentity> output;
   if (toStdout)
     output = IdentityOfStandardOutput();
-  else if (!outputName.empty())
+  else if (!outputName.empty() && !memory)
     output = IdentityOfFile(outputName);
   const std::optional<FileIdentity> input =
       fromStdin ? IdentityOfStandardInput() : IdentityOfFile(inputName);
@@ -323,7 +330,7 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
       return ProcessResult::InputIsDataFile;
     }
   }
-  Sink sink(outputName, toStdout);
+  Sink sink(outputName, toStdout, memory);
   Expander expander(ctx);
   AlignedBuffer chunk = PageAligned(kChunk + kSlack);
   OutBuffer out;
@@ -333,12 +340,14 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
     // A chunk without codes goes out as it came in.
     if (expander.Plain() && !std::memchr(chunk.get(), '&', n)) {
       sink.Write(chunk.get(), n);
+      if (sink.Full()) break;
       continue;
     }
     for (std::size_t at = 0; at < n; at += kBlock) {
       if (out.size() >= kFlushAt) {
         sink.Write(out.data(), out.size());
         out.clear();
+        if (sink.Full()) break;
       }
       const std::size_t mark = out.size();
       const char* block = chunk.get() + at;
@@ -351,10 +360,23 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
     }
     sink.Write(out.data(), out.size());
     out.clear();
+    if (sink.Full()) break;
   }
   sink.Close();
   source.Close();
   return ProcessResult::Written;
+}
+
+}  // namespace
+
+ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
+                              const std::string& outputName, EmptyName emptyName) {
+  return Process(ctx, inputName, outputName, emptyName, nullptr);
+}
+
+ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
+                              TextInMemory& output) {
+  return Process(ctx, inputName, std::string(), EmptyName::NoFile, &output);
 }
 
 }  // namespace vext
