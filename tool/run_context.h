@@ -39,6 +39,7 @@ struct CommandLine {
 struct RunHooks {
   std::function<void()> userLockWait;     // another run holds the user's record
   std::function<void()> beforeUserWrite;  // the record is about to be written
+  std::function<void()> shortMessagesMissing;  // W found no SHORTMSG.DAT, creates it
 };
 
 // What start-up loads from the board (VEXTDATA.DAT, RENEGADE.DAT, the prompts, the
