@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, and one with the address and
-# undefined-behaviour sanitizers; then a short run of every fuzz target, and the
+# undefined-behaviour sanitizers; then the door through DOSBox (scripts/dosbox.sh,
+# about half a minute), a short run of every fuzz target, and the
 # Windows build under wine (scripts/windows.sh, about three minutes;
 # VEXT_SKIP_WINDOWS=1 leaves it out).
 set -euo pipefail
@@ -18,6 +19,9 @@ for variant in release sanitize; do
   (cd "$dir" && ctest --output-on-failure -j "$jobs" </dev/null) | tee "$dir/ctest.log"
   summary+=("$variant: $(grep -oE '[0-9]+ tests failed out of [0-9]+' "$dir/ctest.log" | tail -1)")
 done
+echo "== DOSBox: VEXT.BAT and vext-spool"
+scripts/dosbox.sh build/release
+summary+=("DOSBox door: all passed")
 echo "== fuzz smoke"
 scripts/fuzz.sh --smoke
 summary+=("fuzz smoke: every target ran clean")
