@@ -74,4 +74,46 @@ if(NOT WIN32)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
+# ---- Licence and changelog ----
+
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_RPM_PACKAGE_LICENSE "${VEXT_LICENSE_NAME}")
+if(WIN32)
+  install(FILES LICENSE CHANGELOG DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  # Debian's names: copyright, the licence in the machine-readable copyright format;
+  # changelog.gz, compressed as the man pages are.
+  file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
+  string(FIND "${license}" "${VEXT_COPYRIGHT_NOTICE}\n" at)
+  string(LENGTH "${VEXT_COPYRIGHT_NOTICE}\n" length)
+  math(EXPR at "${at} + ${length}")
+  string(SUBSTRING "${license}" ${at} -1 license)
+  string(STRIP "${license}" license)
+  # The text as a field's continuation lines: each indented one blank, an empty one
+  # written as " .".
+  string(REPLACE "\n\n" "\n.\n" license "${license}")
+  string(REPLACE "\n" "\n " VEXT_COPYRIGHT_LICENSE_TEXT " ${license}")
+  configure_file(cmake/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  set(changelog ${CMAKE_BINARY_DIR}/doc/changelog)
+  if(VEXT_GZIP)
+    add_custom_command(OUTPUT ${changelog}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/CHANGELOG ${changelog}
+      COMMAND ${VEXT_GZIP} -9nf ${changelog}
+      DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG VERBATIM)
+    add_custom_target(vext_changelog ALL DEPENDS ${changelog}.gz)
+    install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  else()
+    install(FILES CHANGELOG DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME changelog)
+  endif()
+
+  # lintian's exceptions, each with its reason; the one for the static tool only
+  # where it is linked so.
+  if(VEXT_TOOL_LINKED_STATICALLY)
+    install(FILES cmake/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+            RENAME vextril)
+  endif()
+endif()
+
 include(CPack)

@@ -32,7 +32,7 @@ constexpr char kHelp[] =
 int AnswerCommandLine(int argc, char** argv) {
   if (argc <= 1) return -1;
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vextcfg %s\n", kProgramVersion);
+    std::printf("vextcfg %s\n%s\n", kProgramVersion, kCopyrightLine);
   } else if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kHelp, stdout);
   } else {

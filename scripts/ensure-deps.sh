@@ -20,3 +20,11 @@ if [ ${#need[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
 fi
+# Debian's package checker, which the tests run on the .deb: installed where it can
+# be; where not, that test says so and is skipped.
+if ! command -v lintian >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then
+  echo "Installing: lintian"
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq lintian; } >/dev/null 2>&1 ||
+    echo "lintian cannot be installed here: the .deb is not checked."
+fi

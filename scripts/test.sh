@@ -19,6 +19,12 @@ for variant in release sanitize; do
   (cd "$dir" && ctest --output-on-failure -j "$jobs" </dev/null) | tee "$dir/ctest.log"
   summary+=("$variant: $(grep -oE '[0-9]+ tests failed out of [0-9]+' "$dir/ctest.log" | tail -1)")
 done
+# The .deb is checked by lintian in the tests above, where lintian is installed.
+if command -v lintian >/dev/null 2>&1; then
+  summary+=("lintian: the .deb of each build checked")
+else
+  summary+=("lintian: not installed, the .deb not checked")
+fi
 echo "== DOSBox: VEXT.BAT and vext-spool"
 scripts/dosbox.sh build/release
 summary+=("DOSBox door: all passed")

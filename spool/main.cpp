@@ -29,7 +29,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vext-spool %s\n", vext::kProgramVersion);
+    std::printf("vext-spool %s\n%s\n", vext::kProgramVersion, vext::kCopyrightLine);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

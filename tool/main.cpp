@@ -24,7 +24,7 @@ constexpr char kUsage[] =
 bool AnswersInfoOption(int argc, char** argv) {
   if (argc != 2) return false;
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vextril %s\n", vext::kProgramVersion);
+    std::printf("vextril %s\n%s\n", vext::kProgramVersion, vext::kCopyrightLine);
     return true;
   }
   if (std::strcmp(argv[1], "--help") == 0) {

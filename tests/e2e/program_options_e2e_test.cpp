@@ -29,10 +29,13 @@ struct AnsweredCase {
 
 const std::string kCfgUsage = "usage: vextcfg [--version | --help]\n";
 
+// The holder and the licence come from LICENSE's copyright line.
+const std::string kCopyright = "Copyright (c) 2026 The Vextril developers. MIT License.\n";
+
 const AnsweredCase kAnswered[] = {
-    {kVextril, {"--version"}, 0, std::string("vextril ") + kProgramVersion + "\n", ""},
+    {kVextril, {"--version"}, 0, std::string("vextril ") + kProgramVersion + "\n" + kCopyright, ""},
     {kVextril, {"--help"}, 0, "usage: vextril ", ""},
-    {kVextcfg, {"--version"}, 0, std::string("vextcfg ") + kProgramVersion + "\n", ""},
+    {kVextcfg, {"--version"}, 0, std::string("vextcfg ") + kProgramVersion + "\n" + kCopyright, ""},
     {kVextcfg, {"--help"}, 0, "usage: vextcfg ", ""},
     // Nothing but no arguments runs the editor.
     {kVextcfg, {"--version", "--help"}, 1, "", kCfgUsage},
