@@ -9,7 +9,7 @@
 
 #include "generated/vext_version.h"
 #include "spool/service.h"
-#include "spool/stop_signal.h"
+#include "spool/host_process.h"
 
 namespace {
 
@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  vext::spool::DetachStandardStreams();
   try {
     vext::spool::ServiceOptions options;
     options.spoolDir = spool;

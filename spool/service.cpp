@@ -1,6 +1,7 @@
 #include "spool/service.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "spool/host_process.h"
 #include "spool/node_caller.h"
 #include "spool/request.h"
 #include "tool/vextril.h"
@@ -83,6 +85,39 @@ bool WriteAnswer(const fs::path& spoolDir, int node, const std::string& text, in
 
 std::string Refusal(const std::string& why) { return "vext-spool: " + why + " Nothing was run.\r\n"; }
 
+// Runs the tool for words; its console text, as the batch shows it. P's standard
+// streams for an empty name are the request's own: nothing to read, and what it
+// writes comes first in the answer, where a direct run's screen would show it
+// (the console's lines are held until the run ends).
+std::string RunTool(const fs::path& spoolDir, int node, const std::vector<std::string>& words,
+                    int& code) {
+  const fs::path printed = NodeFile(spoolDir, node, "ST0");
+  std::FILE* input = std::fopen(NullDevice(), "rb");
+  std::FILE* output = std::fopen(printed.string().c_str(), "w+b");
+  std::string text;
+  if (input && output) {
+    Console console = Console::Capturing();
+    try {
+      code = RunVextril(words, console, StandardStreams{input, output});
+    } catch (const std::bad_alloc&) {
+      console.Line("Runtime error 203: out of memory");
+      code = 203;
+    }
+    std::rewind(output);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, output)) > 0;) text.append(buffer, n);
+    text += AnswerText(console.Text());
+  } else {
+    code = kNotRun;
+    text = Refusal("The service cannot open " + printed.string() + ".");
+  }
+  if (input) std::fclose(input);
+  if (output) std::fclose(output);
+  std::error_code error;
+  fs::remove(printed, error);
+  return text;
+}
+
 std::string Quoted(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
@@ -128,7 +163,9 @@ void Service::Recover() {
     // Answered already when its exit code is there; otherwise it was cut short, and
     // may have done part of its work: it is answered, not run again.
     if (!FindFile(entry.path(), "END")) {
-      WriteAnswer(dir, node, Refusal("The service stopped while it ran this request; it is not run again."), kNotRun);
+      WriteAnswer(dir, node,
+                  "vext-spool: The service stopped while it ran this request; it is not run again.\r\n",
+                  kNotRun);
       Log("node " + std::to_string(node) + ": a request cut short by a stop was answered, not run again");
     }
     fs::remove(*taken, error);
@@ -205,14 +242,7 @@ void Service::Serve(int node, fs::path taken) {
       text = Refusal(caller->refusal);
       Log(who + "refused: " + caller->refusal);
     } else {
-      Console console = Console::Capturing();
-      try {
-        code = RunVextril(request.words, console);
-      } catch (const std::bad_alloc&) {
-        console.Line("Runtime error 203: out of memory");
-        code = 203;
-      }
-      text = AnswerText(console.Text());
+      text = RunTool(dir, node, request.words, code);
       Log(who + Quoted(request.words) + " -> exit code " + std::to_string(code));
     }
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <optional>
@@ -41,9 +42,16 @@ struct RunHooks {
   std::function<void()> beforeUserWrite;  // the record is about to be written
 };
 
+// The streams that command P reads and writes for an empty file name: the process's
+// own in a direct run; a program that runs the tool in-process may give others.
+struct StandardStreams {
+  std::FILE* input = stdin;
+  std::FILE* output = stdout;
+};
+
 struct RunContext {
-  explicit RunContext(Console& out, RunHooks runHooks = {})
-      : console(out), hooks(std::move(runHooks)) {}
+  explicit RunContext(Console& out, RunHooks runHooks = {}, StandardStreams standard = {})
+      : console(out), hooks(std::move(runHooks)), streams(standard) {}
 
   Console& console;
   std::vector<std::string> words;  // the DOS command-line words
@@ -70,6 +78,7 @@ struct RunContext {
   // the run by a command that changes the record.
   std::optional<RecordFile> usersFile;
   RunHooks hooks;
+  StandardStreams streams;
   LevelRecord level{};  // the level loaded by command C; zeros otherwise
 
   // The MCI table, read once at the first code met, and its codes by their letters.

@@ -111,6 +111,25 @@ TEST(ServiceTest, AnswersARequestAsADirectRunWould) {
   EXPECT_FALSE(fs::exists(service.File(1, "RUN")));
 }
 
+TEST(ServiceTest, PrintsToStandardOutputIntoTheAnswerNotTheServices) {
+  HostBoard board(Gen::G0);
+  AddCallers(board);
+  board.Write();
+  WriteText(fs::current_path() / "SCREEN.TXT", "Hello there\r\n");
+  RunningService service;
+  testing::internal::CaptureStdout();
+  service.Start();
+  // No output name: standard output. (An empty word at the end cannot be written.)
+  service.Send(1, Request(1, "[Sysop] P SCREEN.TXT"));
+  const auto [text, code] = service.Answer(1);
+  service.Stop();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(text.starts_with("Hello there\r\n")) << text;
+  EXPECT_NE(text.find("Processing text files..."), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(service.File(1, "ST0")));
+}
+
 TEST(ServiceTest, RefusesMalformedRequestsAndRunsNothing) {
   HostBoard board(Gen::G0);
   AddCallers(board);

@@ -1,8 +1,7 @@
-#include "spool/stop_signal.h"
+#include "spool/host_process.h"
 
 #include <windows.h>
 
-#include <cstdio>
 #include <utility>
 
 namespace vext::spool {
@@ -26,9 +25,6 @@ void OnStopRequest(std::function<void()> stop) {
   ::SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
-void DetachStandardStreams() {
-  std::freopen("NUL", "rb", stdin);
-  std::freopen("NUL", "wb", stdout);
-}
+const char* NullDevice() { return "NUL"; }
 
 }  // namespace vext::spool

@@ -1,9 +1,7 @@
-#include "spool/stop_signal.h"
+#include "spool/host_process.h"
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -24,12 +22,6 @@ void OnStopRequest(std::function<void()> stop) {
   }).detach();
 }
 
-void DetachStandardStreams() {
-  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null < 0) return;
-  ::dup2(null, STDIN_FILENO);
-  ::dup2(null, STDOUT_FILENO);
-  if (null > STDERR_FILENO) ::close(null);
-}
+const char* NullDevice() { return "/dev/null"; }
 
 }  // namespace vext::spool
