@@ -120,10 +120,16 @@ make_board "$dos" $gen && make_board "$direct" $gen
 printf '@CALL C:\\VEXT\\VEXT.BAT %%1 [Night Owl] W "Hi   there, 100%%%%"\r\n' > "$dos/VEXT/MSG.BAT"
 printf '@CALL C:\\VEXT\\VEXT.BAT %%1 [Zephyr] S "New City"\r\n' > "$dos/VEXT/CITY.BAT"
 start_spool "$dos"
-printf 'COMMAND /C C:\\VEXT\\MSG.BAT 1\nREN C:\\SHOWN.TXT CASE1.TXT\nCOMMAND /C C:\\VEXT\\CITY.BAT 1\nREN C:\\SHOWN.TXT CASE2.TXT\n' | dosbox_run "$dos"
+# And the tool's exit code as the ERRORLEVEL of a CALL (3: no such user).
+printf '%s\n' 'COMMAND /C C:\VEXT\MSG.BAT 1' 'REN C:\SHOWN.TXT CASE1.TXT' \
+  'COMMAND /C C:\VEXT\CITY.BAT 1' 'REN C:\SHOWN.TXT CASE2.TXT' \
+  'CALL C:\VEXT\VEXT.BAT 1 [Nobody Here] R 5' 'IF ERRORLEVEL 3 IF NOT ERRORLEVEL 4 ECHO three>C:\LEVEL.TXT' |
+  dosbox_run "$dos"
 stop_spool
 (cd "$direct/ADDON" && VEXT_DRIVE_C=$direct "$build/vextril" '[Night Owl]' W '"Hi' 'there,' '100%"' >/dev/null &&
  VEXT_DRIVE_C=$direct "$build/vextril" '[Zephyr]' S '"New' 'City"' >/dev/null)
+grep -q three "$dos/LEVEL.TXT" && pass "ERRORLEVEL is the tool's exit code" || fail "ERRORLEVEL after a CALL"
+rm -f "$dos/LEVEL.TXT" "$dos/SHOWN.TXT"
 if diff -r -x VEXT -x 'CASE*.TXT' -x spool.log "$direct" "$dos" >/dev/null; then
   pass "quoted options through a CALL from the sysop's batch"
 else

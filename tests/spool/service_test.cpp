@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/record_file.h"
 #include "spool/request.h"
 #include "tests/support/board.h"
 #include "tests/support/host_board.h"
@@ -52,8 +55,13 @@ class RunningService {
   }
   ~RunningService() { Stop(); }
   void Start() {
-    thread_ = std::thread([this] { service_->Run(); });
+    thread_ = std::thread([this] {
+      service_->Run();
+      returned_ = true;
+    });
   }
+  bool Returned() const { return returned_; }
+  void AskToStop() { service_->Stop(); }
   void Stop() {
     if (!thread_.joinable()) return;
     service_->Stop();
@@ -76,6 +84,7 @@ class RunningService {
   test::TempDir spool_;
   std::unique_ptr<Service> service_;
   std::thread thread_;
+  std::atomic<bool> returned_{false};
 };
 
 std::int64_t Credit(const HostBoard& board, int user) {
@@ -204,6 +213,32 @@ TEST(ServiceTest, AStopEndsTheServiceAfterTheRequestUnderWay) {
   EXPECT_EQ(answered, !fs::exists(service.File(1, "REQ")));
   EXPECT_FALSE(fs::exists(service.File(1, "RUN")));
   EXPECT_EQ(Credit(board, 0), answered ? 5 : 0);
+}
+
+TEST(ServiceTest, ServesNodesAtOnceAndAStopWaitsForTheRunUnderWay) {
+  HostBoard board(Gen::G0);
+  AddCallers(board);
+  board.Write();
+  // Another run holds the sysop's record, so node 1's run for him waits.
+  std::optional<RecordFile> held =
+      RecordFile::Open(board.board.DataDir() + "/USERS.DAT", board.user.size);
+  held->LockRecords(0);
+  RunningService service;
+  service.Start();
+  service.Send(1, Request(1, "[Sysop] R 5"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  service.Send(2, Request(2, "[x] R 7"));
+  EXPECT_EQ(service.Answer(2).second, 0);
+  EXPECT_FALSE(fs::exists(service.File(1, "END")));
+  service.AskToStop();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(service.Returned());
+  held->Close();
+  EXPECT_EQ(service.Answer(1).second, 0);
+  service.Stop();
+  EXPECT_TRUE(service.Returned());
+  EXPECT_EQ(Credit(board, 0), 5);
+  EXPECT_EQ(Credit(board, 2), 7);
 }
 
 // The node form on a multinode board: node 1 has "x] D" (record 1) on line, node 2 is
