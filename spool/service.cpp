@@ -53,14 +53,14 @@ std::optional<fs::path> FindFile(const fs::path& nodeDir, const char* kind) {
   return std::nullopt;
 }
 
-std::optional<std::string> ReadWhole(const fs::path& path) {
+// The request's text, or why it is not one.
+ParsedRequest ReadRequest(const fs::path& path, int node) {
   std::error_code error;
   const std::uintmax_t size = fs::file_size(path, error);
-  if (error) return std::nullopt;
-  if (size > kMaxRequestBytes) return std::string(kMaxRequestBytes + 1, '?');
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  if (error || !in) return {std::nullopt, "The request cannot be read."};
+  if (size > kMaxRequestBytes) return {std::nullopt, "The request is too long."};
+  return ParseRequest(std::string(std::istreambuf_iterator<char>(in), {}), node);
 }
 
 // Written under a temporary name and renamed, so the batch never sees half of it.
@@ -222,10 +222,7 @@ void Service::Serve(int node, fs::path taken) {
   const std::string who = "node " + std::to_string(node) + ": ";
   std::string text;
   int code = kNotRun;
-  const std::optional<std::string> content = ReadWhole(taken);
-  ParsedRequest parsed = content ? ParseRequest(*content, node)
-                                 : ParsedRequest{std::nullopt, "The request cannot be read."};
-  if (content && content->size() > kMaxRequestBytes) parsed = {std::nullopt, "The request is too long."};
+  ParsedRequest parsed = ReadRequest(taken, node);
   if (!parsed.request) {
     text = Refusal(parsed.refusal);
     Log(who + "refused: " + parsed.refusal);
