@@ -3,6 +3,7 @@
 // folder on every wake and at least once a second anyway.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace vext::spool {
@@ -24,10 +25,10 @@ class FolderWatch {
   void Wake();
 
  private:
-  int watchFd_ = -1;
-  int wakeFd_ = -1;
-  void* change_ = nullptr;  // Windows: the notification and the wake event
-  void* wake_ = nullptr;
+  // The notification (-1: none, the folder is polled) and what Wake signals: file
+  // descriptors on POSIX, handles on Windows.
+  std::intptr_t watch_ = -1;
+  std::intptr_t wake_ = -1;
 };
 
 }  // namespace vext::spool
