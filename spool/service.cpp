@@ -191,7 +191,8 @@ void Service::Scan() {
     if (const std::optional<fs::path> request = FindFile(entry.path(), "REQ"))
       found.emplace_back(node, *request);
   }
-  for (const auto& [node, path] : found) {
+  for (const auto& [nodeFound, path] : found) {
+    const int node = nodeFound;  // clang before 16 cannot capture a structured binding
     if (options_.maxAgeSeconds > 0) {
       const auto written = fs::last_write_time(path, error);
       if (!error && fs::file_time_type::clock::now() - written >
