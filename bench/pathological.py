@@ -13,10 +13,18 @@ the same output the ordinary way.
       USERS.IDX rewritten as one list of (at most) 32,767 entries: each entry's right
       link is the next name, so the last name is found after every other. Prints
       that name.
+  pathological.py amps VEXTRIL BOARD [ROUNDS]
+      Times P on 64 MiB of "&" alone against 64 MiB of code-free text, on the sample
+      board BOARD (vext-sample-board BOARD), the two runs in turn for ROUNDS rounds
+      (default 11); prints the medians and their ratio against the goal of 2.
 """
 import os
+import statistics
 import struct
+import subprocess
 import sys
+import tempfile
+import time
 
 MCI_SIZE = 14
 MCI_COUNT_OFFSET = 82  # in VEXTDATA.DAT
@@ -106,6 +114,37 @@ def list_index(board):
     print(bytes(last[1 : 1 + last[0]]).decode("latin-1"))
 
 
+def amps(vextril, board, rounds="11"):
+    size = 64 << 20
+    vextril = os.path.abspath(vextril)
+    addon = os.path.join(os.path.abspath(board), "ADDON")
+    env = dict(os.environ, VEXT_DRIVE_C=os.path.abspath(board))
+    with tempfile.TemporaryDirectory(prefix="vext-amps.") as work:
+        inputs = {"amps": os.path.join(work, "amps.txt"), "plain": os.path.join(work, "plain.txt")}
+        with open(inputs["amps"], "wb") as f:
+            f.write(b"&" * size)
+        # Coloured lines of text without a code, as a screen holds them.
+        line = b"\x1b[1;33mWelcome to the board, caller.  Files: 1204\r\n"
+        with open(inputs["plain"], "wb") as f:
+            f.write((line * (size // len(line) + 1))[:size])
+        times = {name: [] for name in inputs}
+        def run(name):
+            t0 = time.perf_counter()
+            subprocess.run([vextril, "[Night", "Owl]", "P", inputs[name], os.path.join(work, name + ".out"),
+                            "NONVERBOSE"], cwd=addon, env=env, stdout=subprocess.DEVNULL, check=True)
+            return time.perf_counter() - t0
+        run("amps")  # warm-up: inputs and binary in the page cache
+        for r in range(int(rounds)):
+            for name in (inputs if r % 2 == 0 else reversed(list(inputs))):
+                times[name].append(run(name))
+    medians = {name: statistics.median(t) for name, t in times.items()}
+    for name, m in medians.items():
+        print("  %-16s median %8.4f s" % (name, m))
+    ratio = medians["amps"] / medians["plain"]
+    print("%-44s %7.3f   goal <= 2     %s" % ("only ampersands / code-free", ratio,
+                                              "ok" if ratio <= 2 else "MISSED"))
+
+
 if __name__ == "__main__":
     case = sys.argv[1]
-    {"macros": macros, "answers": answers, "list-index": list_index}[case](*sys.argv[2:])
+    {"macros": macros, "answers": answers, "list-index": list_index, "amps": amps}[case](*sys.argv[2:])

@@ -1,6 +1,13 @@
 # The native Windows build (mingw-w64, see cmake/mingw-*.cmake), and the choice of
-# files by platform: on Windows every X_win32.cpp (X_win32_test.cpp) takes the place
-# of X.cpp (X_test.cpp); elsewhere the _win32 files are left out.
+# files by platform: platform/ builds its folder VEXT_PLATFORM_DIR; in every other
+# folder, on Windows every X_win32.cpp (X_win32_test.cpp) takes the place of X.cpp
+# (X_test.cpp), and elsewhere the _win32 files are left out.
+
+if(WIN32)
+  set(VEXT_PLATFORM_DIR win32)
+else()
+  set(VEXT_PLATFORM_DIR posix)
+endif()
 
 function(vext_select_platform_files var)
   set(files ${${var}})

@@ -1,25 +1,28 @@
 #include "core/edit_key.h"
 
+#include "platform/scan_code.h"
+
 namespace vext {
 
 namespace {
 
 EditKey ExtendedKeyCode(std::uint8_t scanCode) {
-  if (scanCode >= 0x3B && scanCode <= 0x44) return static_cast<EditKey>(KeyF1 + (scanCode - 0x3B));
-  if (scanCode >= 0x5E && scanCode <= 0x60)
-    return static_cast<EditKey>(KeyCtrlF1 + (scanCode - 0x5E));
+  if (scanCode >= scan::F1 && scanCode <= scan::F10)
+    return static_cast<EditKey>(KeyF1 + (scanCode - scan::F1));
+  if (scanCode >= scan::CtrlF1 && scanCode <= scan::CtrlF3)
+    return static_cast<EditKey>(KeyCtrlF1 + (scanCode - scan::CtrlF1));
   switch (scanCode) {
-    case 0x0F: return KeyShiftTab;
-    case 0x48: return KeyUp;
-    case 0x50: return KeyDown;
-    case 0x4D: return KeyRight;
-    case 0x4B: return KeyLeft;
-    case 0x53: return KeyDel;
-    case 0x52: return KeyIns;
-    case 0x47: return KeyHome;
-    case 0x4F: return KeyEnd;
-    case 0x49: return KeyPgUp;
-    case 0x51: return KeyPgDn;
+    case scan::ShiftTab: return KeyShiftTab;
+    case scan::Up: return KeyUp;
+    case scan::Down: return KeyDown;
+    case scan::Right: return KeyRight;
+    case scan::Left: return KeyLeft;
+    case scan::Del: return KeyDel;
+    case scan::Ins: return KeyIns;
+    case scan::Home: return KeyHome;
+    case scan::End: return KeyEnd;
+    case scan::PgUp: return KeyPgUp;
+    case scan::PgDn: return KeyPgDn;
     default: return KeyNone;
   }
 }

@@ -3,6 +3,8 @@
 // of each generation (offsets of a packed Turbo Pascal layout).
 #include "core/host_format.h"
 
+#include <algorithm>
+
 #include "core/system_record.h"
 #include "core/user_record.h"
 
@@ -460,20 +462,36 @@ constexpr UserLayout kG2User = G2User();
 constexpr ProfileLayout kG0Profile = G0Profile();
 constexpr ProfileLayout kG2Profile = G2Profile();
 
-constexpr HostFormat kG0{"G0", 9471, &kG0System, &kG0User, &kG0Profile, PromptSource::StringDat,
-                         nullptr};
+// vextcfg's BBS screen shows "NAME (VERSIONS)" in 53 cells.
+constexpr const char* kG0Versions = "pre-2000 releases, 04-05, 1995";
+constexpr const char* kG3Versions = "1.25 development, November 2021 to February 2023";
+constexpr HostFormat kG0{"G0", kG0Versions, 9471, &kG0System, &kG0User, &kG0Profile,
+                         PromptSource::StringDat, nullptr};
 // A pre-2000 system record beside Y2K user records.
-constexpr HostFormat kG0Users512{"G0", 9471, &kG0System, &kG1User, &kG0Profile,
+constexpr HostFormat kG0Users512{"G0", kG0Versions, 9471, &kG0System, &kG1User, &kG0Profile,
                                  PromptSource::StringDat, nullptr};
-constexpr HostFormat kG1{"G1", 9473, &kG1System, &kG1User, &kG0Profile, PromptSource::StringDat,
-                         nullptr};
+constexpr HostFormat kG1{"G1", "Y2Ka2, the 2000 Y2K fix, and its Win32 port", 9473, &kG1System,
+                         &kG1User, &kG0Profile, PromptSource::StringDat, nullptr};
 constexpr HostFormat kNewer[] = {
-    {"G2", 11392, &kG2System, &kG2User, &kG2Profile, PromptSource::LanguageFiles, &kG2Node},
-    {"G2h", 11394, &kG2hSystem, &kG2User, &kG2Profile, PromptSource::LanguageFiles, &kG2Node},
-    {"G3", 11422, &kG2System, &kG2User, &kG2Profile, PromptSource::LanguageFiles, &kG2Node},
-    {"G3", 11471, &kG2System, &kG2User, &kG2Profile, PromptSource::LanguageFiles, &kG2Node},
-    {"G4", 11473, &kG2System, &kG2User, &kG2Profile, PromptSource::LanguageFiles, &kG2Node},
+    {"G2", "1.19 and its Win32 port, 1.25 to November 2021", 11392, &kG2System, &kG2User,
+     &kG2Profile, PromptSource::LanguageFiles, &kG2Node},
+    {"G2h", "the 1.20 \"Alpha\" fork", 11394, &kG2hSystem, &kG2User, &kG2Profile,
+     PromptSource::LanguageFiles, &kG2Node},
+    {"G3", kG3Versions, 11422, &kG2System, &kG2User, &kG2Profile, PromptSource::LanguageFiles,
+     &kG2Node},
+    {"G3", kG3Versions, 11471, &kG2System, &kG2User, &kG2Profile, PromptSource::LanguageFiles,
+     &kG2Node},
+    {"G4", "1.30 to 1.40", 11473, &kG2System, &kG2User, &kG2Profile, PromptSource::LanguageFiles,
+     &kG2Node},
 };
+
+constexpr std::size_t LargestSystemSize() {
+  std::size_t largest = std::max({kG0.systemSize, kG0Users512.systemSize, kG1.systemSize});
+  for (const HostFormat& f : kNewer) largest = std::max(largest, f.systemSize);
+  return largest;
+}
+static_assert(LargestSystemSize() == kLargestSystemSize,
+              "SystemBuffer (core/system_record.h) must be as large as the largest system record");
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/host_field.h"
+#include "core/system_record.h"
 
 namespace vext {
 
@@ -39,6 +40,11 @@ struct SystemLayout {
   std::uint16_t profilesOffset;
   // The ten macros, string[100] each, from here.
   std::uint16_t macrosOffset;
+
+  // Sysop macro n = 1..10.
+  constexpr HostField SysopMacro(int n) const {
+    return From(SystemRecord::SysopMacroAt(macrosOffset, n));
+  }
 };
 
 struct UserLayout {
@@ -75,6 +81,7 @@ enum class PromptSource : std::uint8_t { StringDat, LanguageFiles };
 
 struct HostFormat {
   const char* name;          // "G0", "G1", "G2", "G2h", "G3", "G4"
+  const char* versions;      // the host versions that keep it, as a sysop knows them
   std::size_t systemSize;    // bytes of RENEGADE.DAT
   const SystemLayout* system;
   const UserLayout* user;
@@ -92,6 +99,6 @@ const HostFormat& DefaultFormat();
 const HostFormat* FormatForSystemSize(std::int64_t size);
 // The two formats a 9471-byte RENEGADE.DAT may belong to, by user-record size.
 const HostFormat& FormatFor9471(std::size_t userRecordSize);
-constexpr std::int64_t kSmallestSystemSize = 9471;
+constexpr std::int64_t kSmallestSystemSize = SystemRecord::kSize;
 
 }  // namespace vext

@@ -94,23 +94,11 @@ void WriteLevelRecord(std::int16_t position, const LevelRecord& rec) {
 
 void DeleteLevelRecord(std::int16_t position, std::int16_t& levelCount) {
   RecordFile source = RecordFile::Open(kLevelFile, kRecordSize);
-  RecordFile temp = RecordFile::Create(kDeleteTemp, kRecordSize);
   std::int64_t remaining = 0;
-  try {
+  ReplaceThroughTemporary(kLevelFile, kDeleteTemp, kRecordSize, [&](RecordFile& temp) {
     remaining = CopyAllBut(source, temp, position);
-    temp.Sync();
-    temp.Close();
     source.Close();
-    RenameFile(kDeleteTemp, kLevelFile);
-  } catch (...) {
-    temp.Close();
-    try {
-      DeleteFile(kDeleteTemp);
-    } catch (const DosError&) {
-      // The original error is the one worth reporting.
-    }
-    throw;
-  }
+  });
   // The count follows the file but never drops below 1: when the only level went,
   // the caller writes a default level at position 0 at once.
   levelCount = static_cast<std::int16_t>(std::clamp<std::int64_t>(remaining, 1, kMaxRecords));

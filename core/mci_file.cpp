@@ -77,30 +77,19 @@ class TempWriter {
   std::int64_t count_ = 0;
 };
 
-// Creates tempName, lets fill write the new records, flushes and closes it, then
-// renames it over VEXTMCI.DAT. On any failure the temporary file is removed (when we
-// made it) and VEXTMCI.DAT stays as it was. Returns the number of records written.
+// Replaces VEXTMCI.DAT through tempName by the records fill writes (see
+// ReplaceThroughTemporary). Returns the number of records written.
 template <typename Fill>
 std::int64_t RewriteThrough(const char* tempName, RecordFile& source, Fill fill) {
-  RecordFile temp = RecordFile::Create(tempName, kRecordSize);
-  try {
+  std::int64_t count = 0;
+  ReplaceThroughTemporary(kMciFile, tempName, kRecordSize, [&](RecordFile& temp) {
     TempWriter writer(temp);
     fill(writer);
     writer.Flush();
-    temp.Sync();
-    temp.Close();
+    count = writer.count();
     source.Close();
-    RenameFile(tempName, kMciFile);
-    return writer.count();
-  } catch (...) {
-    temp.Close();
-    try {
-      DeleteFile(tempName);
-    } catch (const DosError&) {
-      // The original error is the one worth reporting.
-    }
-    throw;
-  }
+  });
+  return count;
 }
 
 std::int16_t Clamped16(std::int64_t n) {

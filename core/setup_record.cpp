@@ -36,23 +36,8 @@ SetupRecord LoadSetupFile(const std::string& dosName) {
   if (!file) {
     // Made whole under a temporary name and renamed into place: a failure or a kill
     // on the way leaves no empty setup file behind that every later run would refuse.
-    const std::string temp = TemporaryName(dosName);
-    RecordFile created = RecordFile::Create(temp, SetupRecord::kSize);
-    try {
-      SetupRecord defaults = DefaultSetupRecord();
-      created.Write(defaults.data());
-      created.Sync();
-      created.Close();
-      RenameFile(temp, dosName);
-    } catch (...) {
-      created.Close();
-      try {
-        DeleteFile(temp);
-      } catch (const DosError&) {
-        // The original error is the one worth reporting.
-      }
-      throw;
-    }
+    ReplaceThroughTemporary(dosName, TemporaryName(dosName), SetupRecord::kSize,
+                            [](RecordFile& created) { created.Write(DefaultSetupRecord().data()); });
     file.emplace(RecordFile::Open(dosName, SetupRecord::kSize));
   }
   SetupRecord setup;

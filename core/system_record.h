@@ -2,6 +2,7 @@
 // its 26 validation profiles and 10 sysop macros.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/fixed_record.h"
@@ -127,14 +128,19 @@ struct SystemRecord : FixedRecord<9471> {
   void SetProfile(int k, const ValidationProfile& p) {
     std::memcpy(&bytes[kValidationProfilesOffset + 55 * k], p.data(), 55);
   }
-  // Sysop macro n = 1..10 (string[100] each).
-  static constexpr TextField SysopMacro(int n) {
-    return TextField{static_cast<std::uint16_t>(kSysopMacrosOffset + 101 * (n - 1)), 100};
+  // Sysop macro n = 1..10: string[100] each, one after another from macrosOffset
+  // (every generation keeps them so; only the offset moves).
+  static constexpr TextField SysopMacroAt(std::uint16_t macrosOffset, int n) {
+    return TextField{static_cast<std::uint16_t>(macrosOffset + 101 * (n - 1)), 100};
   }
+  static constexpr TextField SysopMacro(int n) { return SysopMacroAt(kSysopMacrosOffset, n); }
 };
 
+// The largest RENEGADE.DAT of the generations in core/host_format.cpp, which checks it.
+constexpr std::size_t kLargestSystemSize = 11473;
+
 // Room for the system record of any generation; a board's own size is its format's.
-struct SystemBuffer : FixedRecord<11473> {
+struct SystemBuffer : FixedRecord<kLargestSystemSize> {
   // The profiles where the pre-2000 layout keeps them (for boards built in tests).
   ValidationProfile Profile(int k) const {
     ValidationProfile p;

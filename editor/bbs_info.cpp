@@ -15,7 +15,6 @@
 namespace vext {
 namespace {
 
-constexpr std::size_t kSystemRecordSize = 9471;
 constexpr int kPathX = 33, kPathY = 6;
 constexpr int kPathCells = 41;
 constexpr int kPathMaxTyped = 40;
@@ -68,7 +67,8 @@ void WriteBoard(EditorContext& ctx) {
   WriteAt(screen, kBoardX, kBoardY, 7, "BBS name:");
   WriteAt(screen, kBoardX + 10, kBoardY, 15, system.Text(found.format->system->BbsName));
   WriteAt(screen, kBoardX, kBoardY + 1, 7, "Host generation:");
-  WriteAt(screen, kBoardX + 17, kBoardY + 1, 15, found.format->name);
+  WriteAt(screen, kBoardX + 17, kBoardY + 1, 15,
+          std::string(found.format->name) + " (" + found.format->versions + ")");
 }
 
 // On POSIX a native directory ends with '/', which serves as well as '\'.
@@ -79,10 +79,10 @@ bool EndsWithSeparator(const std::string& s) {
 }  // namespace
 
 bool HasRenegadeDat(const std::string& dir) {
-  auto file = RecordFile::TryOpen(dir + "RENEGADE.DAT", kSystemRecordSize,
+  auto file = RecordFile::TryOpen(dir + "RENEGADE.DAT", kSmallestSystemSize,
                                   RecordFile::Access::ReadOnly);
   if (!file) return false;
-  std::string record(kSystemRecordSize, '\0');
+  std::string record(kSmallestSystemSize, '\0');
   file->Read(record.data());
   file->Close();
   return true;

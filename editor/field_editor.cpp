@@ -4,6 +4,7 @@
 
 #include "core/edit_key.h"
 #include "core/screen.h"
+#include "platform/scan_code.h"
 
 namespace vext {
 namespace {
@@ -231,10 +232,10 @@ bool EditDate(EditorContext& ctx, std::string& stored, int x, int y) {
     std::uint8_t b = screen.ReadKeyByte();
     if (b == 0) {
       switch (screen.ReadKeyByte()) {
-        case 0x4B: if (k > 1) --k; break;  // Left
-        case 0x4D: if (k < 6) ++k; break;  // Right
-        case 0x47: k = 1; break;           // Home
-        case 0x4F: k = 6; break;           // End
+        case scan::Left: if (k > 1) --k; break;
+        case scan::Right: if (k < 6) ++k; break;
+        case scan::Home: k = 1; break;
+        case scan::End: k = 6; break;
         default: break;
       }
       continue;

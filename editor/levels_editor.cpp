@@ -7,6 +7,7 @@
 #include "editor/hint_line.h"
 #include "editor/levels_editor.h"
 #include "platform/record_file.h"
+#include "platform/scan_code.h"
 
 namespace vext {
 namespace {
@@ -14,8 +15,6 @@ namespace {
 constexpr const char* kLevelFile = "VEXTLEVS.DAT";
 constexpr std::int64_t kMaxLevels = std::numeric_limits<std::int16_t>::max();
 
-constexpr std::uint8_t kScanLeft = 0x4B, kScanRight = 0x4D, kScanHome = 0x47, kScanEnd = 0x4F;
-constexpr std::uint8_t kScanF2 = 0x3C, kScanF3 = 0x3D;
 constexpr std::uint8_t kEsc = 0x1B;
 
 // Whole records in the level file; a trailing partial record does not count.
@@ -80,14 +79,14 @@ class LevelsSession {
     Show();
   }
 
-  void Extended(std::uint8_t scan) {
-    switch (scan) {
-      case kScanLeft: if (pos_ > 0) MoveTo(static_cast<std::int16_t>(pos_ - 1)); break;
-      case kScanRight: if (pos_ < Count() - 1) MoveTo(static_cast<std::int16_t>(pos_ + 1)); break;
-      case kScanHome: MoveTo(0); break;
-      case kScanEnd: MoveTo(static_cast<std::int16_t>(Count() - 1)); break;
-      case kScanF2: Append(); break;
-      case kScanF3: AskDelete(); break;
+  void Extended(std::uint8_t code) {
+    switch (code) {
+      case scan::Left: if (pos_ > 0) MoveTo(static_cast<std::int16_t>(pos_ - 1)); break;
+      case scan::Right: if (pos_ < Count() - 1) MoveTo(static_cast<std::int16_t>(pos_ + 1)); break;
+      case scan::Home: MoveTo(0); break;
+      case scan::End: MoveTo(static_cast<std::int16_t>(Count() - 1)); break;
+      case scan::F2: Append(); break;
+      case scan::F3: AskDelete(); break;
       default: break;
     }
   }

@@ -8,6 +8,7 @@
 #include "editor/mci_editor.h"
 #include "editor/screen_images.h"
 #include "editor/setup_loading.h"
+#include "platform/scan_code.h"
 
 namespace vext {
 namespace {
@@ -63,10 +64,10 @@ void MainMenu(EditorContext& ctx) {
     ShowMenuItemSelected(ctx, current);
     std::uint8_t key = screen.ReadKeyByte();
     if (key == 0) {
-      std::uint8_t scan = screen.ReadKeyByte();
-      if (scan == 0x4B || scan == 0x4D) {  // Left, Right: round the bar
+      std::uint8_t code = screen.ReadKeyByte();
+      if (code == scan::Left || code == scan::Right) {  // round the bar
         ShowMenuItemNormal(ctx, current);
-        current = scan == 0x4B ? (current == 1 ? 3 : current - 1) : (current == 3 ? 1 : current + 1);
+        current = code == scan::Left ? (current == 1 ? 3 : current - 1) : (current == 3 ? 1 : current + 1);
       }
       continue;
     }

@@ -8,14 +8,13 @@
 #include "editor/hint_line.h"
 #include "editor/mci_editor.h"
 #include "platform/dos_error.h"
+#include "platform/scan_code.h"
 
 namespace vext {
 
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B, kEnter = 0x0D;
-constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanPgUp = 0x49, kScanPgDn = 0x51,
-                       kScanHome = 0x47, kScanEnd = 0x4F;
 constexpr int kFirstItem = 1, kLastItem = 600;
 constexpr int kFileItem = 150;
 constexpr int kItemCells = 3, kBaseNameCells = 8;
@@ -139,7 +138,7 @@ std::int16_t PickerMove(std::int16_t current, std::uint8_t scanCode) {
   const int c = current;
   int next = c;
   switch (scanCode) {
-    case kScanUp:
+    case scan::Up:
       // Each gap of the catalogue is jumped to the last named item before it.
       switch (c) {
         case 60: next = 45; break;
@@ -151,10 +150,10 @@ std::int16_t PickerMove(std::int16_t current, std::uint8_t scanCode) {
         default: next = c > kFirstItem ? c - 1 : kFirstItem; break;
       }
       break;
-    case kScanDown:
+    case scan::Down:
       if (c < kLastItem) next = c + 1;
       break;
-    case kScanPgUp:
+    case scan::PgUp:
       if (c == 150)
         next = 115;
       else if (c >= 200 && c <= 215)
@@ -168,13 +167,13 @@ std::int16_t PickerMove(std::int16_t current, std::uint8_t scanCode) {
       else
         next = c - 15;
       break;
-    case kScanPgDn:
+    case scan::PgDn:
       next = c < 571 ? c + 15 : 586;
       break;
-    case kScanHome:
+    case scan::Home:
       next = kFirstItem;
       break;
-    case kScanEnd:
+    case scan::End:
       next = kLastItem;
       break;
     default:

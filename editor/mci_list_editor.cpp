@@ -11,6 +11,7 @@
 #include "editor/mci_editor.h"
 #include "platform/dos_error.h"
 #include "platform/record_file.h"
+#include "platform/scan_code.h"
 
 namespace vext {
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr const char* kMciFile = "VEXTMCI.DAT";
 constexpr std::uint8_t kEsc = 0x1B, kEnter = 0x0D;
-constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D,
-                       kScanHome = 0x47, kScanEnd = 0x4F, kScanF2 = 0x3C, kScanF3 = 0x3D;
 
 void WriteAt(EditorContext& ctx, int x, int y, std::uint8_t bg, std::uint8_t fg,
              std::string_view text) {
@@ -166,7 +165,7 @@ void MciListEditor(EditorContext& ctx) {
     const int count = ListCount(ctx);
     if (extended) {
       switch (key) {
-        case kScanUp:
+        case scan::Up:
           if (row > 1) {
             unmark();
             --cur;
@@ -177,7 +176,7 @@ void MciListEditor(EditorContext& ctx) {
             page();
           }
           break;
-        case kScanDown:
+        case scan::Down:
           if (cur + 1 < count) {
             unmark();
             ++cur;
@@ -189,28 +188,28 @@ void MciListEditor(EditorContext& ctx) {
             }
           }
           break;
-        case kScanLeft:
+        case scan::Left:
           if (row > kMciSlotsPerColumn) {
             unmark();
             row -= kMciSlotsPerColumn;
             cur -= kMciSlotsPerColumn;
           }
           break;
-        case kScanRight:
+        case scan::Right:
           if (row <= kMciSlotsPerColumn && cur + kMciSlotsPerColumn < count) {
             unmark();
             row += kMciSlotsPerColumn;
             cur += kMciSlotsPerColumn;
           }
           break;
-        case kScanHome:
+        case scan::Home:
           unmark();
           row = 1;
           cur = 0;
           top = 0;
           page();
           break;
-        case kScanEnd:
+        case scan::End:
           unmark();
           if (count > kMciSlots) {
             row = kMciSlots;
@@ -222,7 +221,7 @@ void MciListEditor(EditorContext& ctx) {
           if (count > 0) cur = count - 1;
           page();
           break;
-        case kScanF2:
+        case scan::F2:
           ShowCursor(ctx.screen);
           AddMci(ctx);
           ShowListScreen(ctx);
@@ -230,7 +229,7 @@ void MciListEditor(EditorContext& ctx) {
           HideCursor(ctx.screen);
           ShowHint(ctx);
           break;
-        case kScanF3: {
+        case scan::F3: {
           WriteHintLine(ctx, 3, 25, " Delete This Entry? [Y/N]");
           bool answerExtended = false;
           const std::uint8_t answer = ReadKey(ctx, answerExtended);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/host_format.h"
 #include "core/level_record.h"
 #include "core/mci_record.h"
 #include "core/screen.h"
@@ -13,7 +14,6 @@
 namespace vext {
 namespace {
 
-constexpr std::size_t kSystemRecordSize = 9471;
 constexpr std::size_t kBbsMainDirRoom = 50;
 
 void LineBreak(Screen& screen) {
@@ -157,16 +157,16 @@ void LoadSetup(EditorContext& ctx) {
   levels.Close();
 
   // The editor uses no field of the system record; reading it proves the directory.
-  std::vector<std::uint8_t> system(kSystemRecordSize);
+  std::vector<std::uint8_t> system(kSmallestSystemSize);
   const std::string mainDir = ctx.setup.Get(SetupRecord::BbsMainDir);
-  auto host = RecordFile::TryOpen(mainDir + "RENEGADE.DAT", kSystemRecordSize,
+  auto host = RecordFile::TryOpen(mainDir + "RENEGADE.DAT", kSmallestSystemSize,
                                   RecordFile::Access::ReadOnly);
   if (!host) {
     std::string found;
     FindBbsDirectory(ctx, found);
     ctx.setup.Set(SetupRecord::BbsMainDir, found);
     host = RecordFile::Open(ctx.setup.Get(SetupRecord::BbsMainDir) + "RENEGADE.DAT",
-                            kSystemRecordSize, RecordFile::Access::ReadOnly);
+                            kSmallestSystemSize, RecordFile::Access::ReadOnly);
   }
   host->Read(system.data());
   host->Close();

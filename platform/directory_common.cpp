@@ -1,5 +1,5 @@
 // What the directory functions share on every platform; the system's calls are in
-// directory.cpp and directory_win32.cpp.
+// posix/directory.cpp and win32/directory.cpp.
 #include <string>
 #include <vector>
 

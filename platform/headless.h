@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/scan_code.h"
 
 namespace vext {
 
@@ -32,17 +33,6 @@ class ScriptedKeyboard : public Keyboard {
  private:
   std::deque<std::uint8_t> keys_;
 };
-
-// Scan codes of the extended keys.
-namespace scan {
-constexpr std::uint8_t F1 = 0x3B, F2 = 0x3C, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F, F6 = 0x40,
-                       F7 = 0x41, F8 = 0x42, F9 = 0x43, F10 = 0x44;
-constexpr std::uint8_t CtrlF1 = 0x5E, CtrlF2 = 0x5F, CtrlF3 = 0x60;
-constexpr std::uint8_t ShiftTab = 0x0F;
-constexpr std::uint8_t Up = 0x48, Down = 0x50, Left = 0x4B, Right = 0x4D;
-constexpr std::uint8_t Home = 0x47, End = 0x4F, PgUp = 0x49, PgDn = 0x51;
-constexpr std::uint8_t Ins = 0x52, Del = 0x53;
-}  // namespace scan
 
 class HeadlessDisplay : public Display {
  public:

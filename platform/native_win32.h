@@ -17,7 +17,7 @@ namespace vext {
 std::wstring WideFromCp437(std::string_view text);
 std::string Cp437FromWide(std::wstring_view text);
 
-// The DOS error number of Win32 error err (one table, in native_win32.cpp).
+// The DOS error number of Win32 error err (one table, in win32/native_win32.cpp).
 int DosCodeFromWin32(DWORD err);
 // The operation named in the report line; a file another program holds open or
 // locked says so, since its DOS number (5) alone reads like a permission problem.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -79,7 +80,16 @@ class RecordFile {
 // Whole-file operations on DOS names; failures throw DosError.
 bool FileExists(const std::string& dosName);
 void DeleteFile(const std::string& dosName);
-// Renames, replacing an existing target in one step.
+// Renames, replacing an existing target in one step; the new name is on the disk when
+// it returns (POSIX: the directory is synced; Windows: MOVEFILE_WRITE_THROUGH).
 void RenameFile(const std::string& fromDosName, const std::string& toDosName);
+
+// Replaces dosName by a file made whole under tempName: write fills the temporary,
+// which is synced, closed and renamed over dosName. Any failure removes the temporary
+// and leaves dosName as it was (or, past the rename, new); the first error is the one
+// thrown. write closes what it has open of dosName, which Windows cannot replace open.
+void ReplaceThroughTemporary(const std::string& dosName, const std::string& tempName,
+                             std::size_t recordSize,
+                             const std::function<void(RecordFile& temp)>& write);
 
 }  // namespace vext

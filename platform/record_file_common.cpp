@@ -1,6 +1,6 @@
 // The members of RecordFile that are the same on every platform: record numbers,
-// sizes and the locks by record. The calls to the system are in record_file.cpp and
-// record_file_win32.cpp.
+// sizes and the locks by record; and the replace through a temporary file. The calls
+// to the system are in posix/record_file.cpp and win32/record_file.cpp.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -54,6 +54,29 @@ void RecordFile::LockRecords(std::int64_t first, std::int64_t count) {
 
 bool RecordFile::TryLockRecords(std::int64_t first, std::int64_t count) {
   return LockRange(first, count, false);
+}
+
+void ReplaceThroughTemporary(const std::string& dosName, const std::string& tempName,
+                             std::size_t recordSize,
+                             const std::function<void(RecordFile& temp)>& write) {
+  RecordFile temp = RecordFile::Create(tempName, recordSize);
+  try {
+    write(temp);
+    temp.Sync();
+    temp.Close();
+    RenameFile(tempName, dosName);
+  } catch (...) {
+    // Whatever fails here would only hide the error that matters.
+    try {
+      temp.Close();
+    } catch (...) {
+    }
+    try {
+      DeleteFile(tempName);
+    } catch (...) {
+    }
+    throw;
+  }
 }
 
 }  // namespace vext

@@ -1,6 +1,6 @@
 // The members of TextReader that are the same on every platform: the lines cut from
-// the blocks read. Opening, reading a block and closing are in text_file.cpp and
-// text_file_win32.cpp.
+// the blocks read. Opening, reading a block and closing are in posix/text_file.cpp
+// and win32/text_file.cpp.
 #include <algorithm>
 #include <cstring>
 #include <string>

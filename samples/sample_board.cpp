@@ -532,9 +532,8 @@ bool WriteGeneration(const fs::path& root, const HostFormat& format, const Syste
   std::vector<std::uint8_t> system(format.systemSize, 0);
   RecordView to(system.data(), system.size());
   for (SysItem f : kSystemFields) Convert(to, format.system->*f, from, g0.system->*f);
-  for (int n = 0; n < 10; ++n)
-    to.SetText(Str(static_cast<std::uint16_t>(format.system->macrosOffset + 101 * n), 100),
-               from.Text(Str(static_cast<std::uint16_t>(g0.system->macrosOffset + 101 * n), 100)));
+  for (int n = 1; n <= 10; ++n)
+    to.SetText(format.system->SysopMacro(n), from.Text(g0.system->SysopMacro(n)));
 
   const ProfileLayout& pl = *format.profile;
   std::vector<std::uint8_t> validate;

@@ -14,11 +14,19 @@ command -v dpkg-shlibdeps >/dev/null 2>&1 || need+=(dpkg-dev)
 command -v file >/dev/null 2>&1 || need+=(file)
 # The tool links statically: the C library's static archive comes with libc6-dev.
 [ -f /usr/lib/x86_64-linux-gnu/libc.a ] || [ -f /usr/lib/libc.a ] || need+=(libc6-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing: ${need[*]}"
+# clang builds the sanitizer tests and the fuzz targets.
+command -v clang++ >/dev/null 2>&1 || need+=(clang)
+ensure_install() {
+  echo "Installing: $*"
   if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@" >/dev/null
+}
+if [ ${#need[@]} -gt 0 ]; then ensure_install "${need[@]}"; fi
+# clang's sanitizer and fuzzer runtimes are a package of their own on newer releases.
+if [ ! -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then
+  major=$(clang++ -dumpversion | cut -d. -f1)
+  ensure_install "libclang-rt-$major-dev" || ensure_install "libclang-common-$major-dev"
 fi
 # Debian's package checker, which the tests run on the .deb: installed where it can
 # be; where not, that test says so and is skipped.

@@ -12,20 +12,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/ensure-deps.sh
 
-# clang and its fuzzer runtime, installed when missing.
-install() {
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  echo "Installing: $*"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@" >/dev/null
-}
-command -v clang++ >/dev/null 2>&1 || install clang
-runtime() { [ -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; }
-if ! runtime; then
-  major=$(clang++ -dumpversion | cut -d. -f1)
-  install "libclang-rt-$major-dev" || install "libclang-common-$major-dev"
-fi
-
 smoke=0
 seconds=60
 case "${1:-}" in

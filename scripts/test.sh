@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build, and one with the address and
-# undefined-behaviour sanitizers; then the door through DOSBox (scripts/dosbox.sh,
-# about half a minute), a short run of every fuzz target, and the
+# Builds and runs every test twice: a normal build with g++, and one with clang and
+# the address and undefined-behaviour sanitizers, so that both compilers see the
+# whole tree with -Werror; then the door through DOSBox (scripts/dosbox.sh, about
+# half a minute), a short run of every fuzz target, and the
 # Windows build under wine (scripts/windows.sh, about three minutes;
 # VEXT_SKIP_WINDOWS=1 leaves it out).
 set -euo pipefail
@@ -11,7 +12,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 summary=()
 for variant in release sanitize; do
   dir=build/$variant
-  if [ "$variant" = sanitize ]; then opts=(-DVEXT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug); else opts=(-DCMAKE_BUILD_TYPE=Release); fi
+  if [ "$variant" = sanitize ]; then
+    opts=(-DVEXT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++)
+  else
+    opts=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++)
+  fi
   echo "== $variant build"
   cmake -S . -B "$dir" "${opts[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"

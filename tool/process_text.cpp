@@ -5,7 +5,9 @@
 #include "tool/process_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,11 +181,13 @@ class Expander {
           break;
         }
         case State::AfterAmpersand:
-          if (*p != '&') {
+          // A run of ampersands counts as one: the byte after it begins the code.
+          p = SkipAmpersands(p, end);
+          if (p < end) {
             first = Upper(*p);
             state = State::AfterFirst;
+            ++p;
           }
-          ++p;
           break;
         case State::AfterFirst:
           if (*p == '&') {
@@ -210,6 +214,23 @@ class Expander {
   static constexpr std::uint32_t kFound = 1u << 9;
   static constexpr int kOffsetShift = 10;
   static constexpr std::uint32_t kMaxOffset = 1u << (32 - kOffsetShift);
+
+  // The first byte from p on that is not '&' (end when there is none), eight at a time.
+  static const char* SkipAmpersands(const char* p, const char* end) {
+    constexpr std::uint64_t kAmpersands = 0x2626262626262626;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (const std::uint64_t other = word ^ kAmpersands) {
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(other)
+                                                                    : std::countl_zero(other);
+        return p + bit / 8;
+      }
+      p += 8;
+    }
+    while (p < end && *p == '&') ++p;
+    return p;
+  }
 
   static unsigned char Upper(char ch) {
     const auto c = static_cast<unsigned char>(ch);

@@ -191,8 +191,7 @@ std::string TextItemValue(const RunContext& ctx, int item) {
     }
   }
   if (item >= 546 && item <= 555)
-    return ctx.SystemView().Text(Str(
-        static_cast<std::uint16_t>(ctx.S().macrosOffset + 101 * (item - 546)), 100));
+    return ctx.SystemView().Text(ctx.S().SysopMacro(item - 545));
   if (item >= 500 && item <= 545) {
     const SystemItem f = kSystemTexts[item - 500];
     return f ? ctx.SystemView().Text(ctx.S().*f) : std::string();

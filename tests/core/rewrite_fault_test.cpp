@@ -133,7 +133,7 @@ TEST_P(RewriteFaultTest, FailureLeavesOldOrNewAndIsReported) {
     for (int k = 1; k <= steps.at(op); ++k) {
       SCOPED_TRACE("call " + std::to_string(k) + " of kind " + test::FaultOpName(op) +
                    (effect == FaultEffect::Short ? ", cut short" : ""));
-      const bool failed = Change([&] { ArmFault(op, k, ENOSPC, effect); });
+      const bool failed = Change([&, op = op, effect = effect] { ArmFault(op, k, ENOSPC, effect); });
       const auto now = Files();
       if (!failed) {
         EXPECT_EQ(now, want) << "a failure passed unreported";

@@ -34,6 +34,32 @@ TEST(BbsGeneration, NamesTheBoardAndItsGeneration) {
   }
 }
 
+// Each generation as a sysop knows it, by its host versions; the line fits its row.
+TEST(BbsGeneration, NamesTheHostVersionsOfEachGeneration) {
+  struct Case {
+    Gen gen;
+    std::size_t systemSize;  // 0: the generation's own
+    const char* line;
+  };
+  for (const Case& c : {
+           Case{Gen::G0, 0, "G0 (pre-2000 releases, 04-05, 1995)"},
+           Case{Gen::G1, 0, "G1 (Y2Ka2, the 2000 Y2K fix, and its Win32 port)"},
+           Case{Gen::G2, 0, "G2 (1.19 and its Win32 port, 1.25 to November 2021)"},
+           Case{Gen::G2h, 0, "G2h (the 1.20 \"Alpha\" fork)"},
+           Case{Gen::G4, 11471, "G3 (1.25 development, November 2021 to February 2023)"},
+           Case{Gen::G4, 0, "G4 (1.30 to 1.40)"},
+       }) {
+    HostBoard b(c.gen);
+    if (c.systemSize) b.system.resize(c.systemSize);
+    b.Write();
+    EditorContext ctx;
+    HeadlessScreen hs(ctx.screen);
+    const std::string rows = ScreenAfterQ(b, hs, ctx);
+    const std::string want = std::string("Host generation: ") + c.line;
+    EXPECT_EQ(rows.substr(71), want + std::string(70 - want.size(), ' ')) << c.line;
+  }
+}
+
 TEST(BbsGeneration, UnknownFormatIsShownInsteadOfTheBoard) {
   HostBoard b(Gen::G4);
   b.system.resize(11000);

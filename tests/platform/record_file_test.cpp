@@ -10,12 +10,14 @@
 #endif
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "platform/dos_error.h"
+#include "platform/fault_injection.h"
 #include "tests/platform/platform_test_util.h"
 
 namespace vext {
@@ -150,6 +152,42 @@ TEST_F(RecordFileTest, DeleteRenameExists) {
   DeleteFile(Path("TO.DAT"));
   EXPECT_FALSE(FileExists(Path("TO.DAT")));
   EXPECT_EQ(ThrownCode([&] { DeleteFile(Path("TO.DAT")); }), 2);
+}
+
+TEST_F(RecordFileTest, ReplaceThroughTemporaryKeepsTheFirstErrorAndNoTemporary) {
+  test::WriteFile(Path("DATA.DAT"), "old");
+  ReplaceThroughTemporary(Path("DATA.DAT"), Path("DATA.!!!"), 1,
+                          [](RecordFile& temp) { temp.WriteBlock("new", 3); });
+  EXPECT_EQ(test::ReadFile(Path("DATA.DAT")), "new");
+  EXPECT_FALSE(FileExists(Path("DATA.!!!")));
+#ifndef _WIN32
+  // The filler fails, and closing the temporary after it fails as well.
+  std::string thrown;
+  try {
+    ReplaceThroughTemporary(Path("DATA.DAT"), Path("DATA.!!!"), 1, [](RecordFile& temp) {
+      temp.WriteBlock("newer", 5);
+      ::close(temp.NativeHandle());
+      throw DosError(kDosDiskWriteError, "write", "DATA.!!!");
+    });
+  } catch (const DosError& e) {
+    thrown = e.ReportLine();
+  }
+  EXPECT_EQ(thrown, DosError(kDosDiskWriteError, "write", "DATA.!!!").ReportLine());
+  EXPECT_EQ(test::ReadFile(Path("DATA.DAT")), "new");
+  EXPECT_FALSE(FileExists(Path("DATA.!!!")));
+
+  // After the temporary's sync and the rename comes the directory's: its failure is
+  // reported, with the new file in place.
+  ArmFault(FaultOp::Sync, 2, EIO);
+  const int code = ThrownCode([&] {
+    ReplaceThroughTemporary(Path("DATA.DAT"), Path("DATA.!!!"), 1,
+                            [](RecordFile& temp) { temp.WriteBlock("newest", 6); });
+  });
+  DisarmFaults();
+  EXPECT_EQ(code, DosCodeFromErrno(EIO));
+  EXPECT_EQ(test::ReadFile(Path("DATA.DAT")), "newest");
+  EXPECT_FALSE(FileExists(Path("DATA.!!!")));
+#endif
 }
 
 TEST_F(RecordFileTest, LockBlocksAnotherOpenUntilReleased) {

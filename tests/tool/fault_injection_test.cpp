@@ -122,7 +122,7 @@ TEST_P(CommandFaultTest, EveryFileIsOldOrNewAndTheExitTellsTheTruth) {
     for (int k = 1; k <= done.calls.at(op); ++k) {
       SCOPED_TRACE(std::string(test::FaultOpName(op)) +
                    (effect == FaultEffect::Short ? " short #" : " #") + std::to_string(k));
-      const Outcome o = RunCommand(c.words, [&] { ArmFault(op, k, ENOSPC, effect); });
+      const Outcome o = RunCommand(c.words, [&, op = op, effect = effect] { ArmFault(op, k, ENOSPC, effect); });
       // Success is claimed only for the whole result, or for a screen that could not be
       // opened and is reported missing.
       const bool missing = o.lastLine.size() >= 13 &&

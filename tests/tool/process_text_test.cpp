@@ -123,7 +123,8 @@ std::string RefFile(const std::string& input, const RefTable& table) {
 }
 
 // Codes that straddle the 1000-byte blocks and the larger chunks the file is read in,
-// the pending states at those places and at the end, and a long random mixture.
+// the pending states at those places and at the end, runs of "&" longer than the
+// words they are skipped by, and a long random mixture.
 TEST_F(ProcessTextTest, OutputsMatchTheSlowReference) {
   const RefTable table = {{"AB", {"17"}},          {"CD", {"Calls &AB"}},
                           {"EF", {"&CD"}},         {"UC", {"Calls &AB", true}},
@@ -131,9 +132,12 @@ TEST_F(ProcessTextTest, OutputsMatchTheSlowReference) {
   std::vector<std::string> inputs;
   for (std::size_t at : {998u, 999u, 1000u, 1001u, 255998u, 255999u, 256000u, 256001u,
                          511999u, 512000u})
-    for (const char* piece : {"&AB", "&&ab", "&A&CD", "&x&EF", "&&&", "&"})
+    for (const char* piece : {"&AB", "&&ab", "&A&CD", "&x&EF", "&&&", "&", "&&&&&&&&&&&&&&&&&Ab"})
       inputs.push_back(std::string(at, 'x') + piece + "|tail&");
   inputs.push_back(std::string(256000, 'p') + "&A");
+  for (std::size_t run = 7; run <= 17; ++run)
+    inputs.push_back(std::string(990, 'x') + std::string(run, '&') + "ab" + std::string(run, '&'));
+  inputs.push_back("&" + std::string(2500, '&') + "EF" + std::string(256000, '&'));
   std::mt19937 random(7);
   const std::string alphabet = "&&&ABCDEFUZQxy\r\n\x1b";
   std::string mixture;

@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/native_win32.h"
+#include "platform/scan_code.h"
 
 namespace vext {
 
@@ -18,16 +19,16 @@ int DosKeyOfConsoleKey(unsigned virtualKey, unsigned scanCode, wchar_t ch,
   // F1-F10 and their Shift, Ctrl and Alt forms, as the PC BIOS numbers them.
   if (virtualKey >= VK_F1 && virtualKey <= VK_F10) {
     const unsigned n = virtualKey - VK_F1;
-    if (alt) return extended(0x68 + n);
-    if (ctrl) return extended(0x5E + n);
-    if (shift) return extended(0x54 + n);
-    return extended(0x3B + n);
+    if (alt) return extended(scan::AltF1 + n);
+    if (ctrl) return extended(scan::CtrlF1 + n);
+    if (shift) return extended(scan::ShiftF1 + n);
+    return extended(scan::F1 + n);
   }
   if (virtualKey == VK_F11 || virtualKey == VK_F12) {
     const unsigned n = virtualKey - VK_F11;
-    return extended((alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + n);
+    return extended((alt ? scan::AltF11 : ctrl ? scan::CtrlF11 : shift ? scan::ShiftF11 : scan::F11) + n);
   }
-  if (virtualKey == VK_TAB && shift) return extended(0x0F);
+  if (virtualKey == VK_TAB && shift) return extended(scan::ShiftTab);
   // These give their control character even where the console leaves it out (wine
   // reports Esc without one).
   auto character = [&](std::uint8_t c) {
@@ -39,27 +40,27 @@ int DosKeyOfConsoleKey(unsigned virtualKey, unsigned scanCode, wchar_t ch,
     case VK_RETURN: return character(0x0D);
     case VK_BACK: return character(0x08);
     case VK_TAB: return character(0x09);
-    case VK_UP: return extended(0x48);
-    case VK_DOWN: return extended(0x50);
-    case VK_LEFT: return extended(0x4B);
-    case VK_RIGHT: return extended(0x4D);
-    case VK_HOME: return extended(0x47);
-    case VK_END: return extended(0x4F);
-    case VK_PRIOR: return extended(0x49);
-    case VK_NEXT: return extended(0x51);
-    case VK_INSERT: return extended(0x52);
-    case VK_DELETE: return extended(0x53);
-    case VK_CLEAR: return extended(0x4C);
+    case VK_UP: return extended(scan::Up);
+    case VK_DOWN: return extended(scan::Down);
+    case VK_LEFT: return extended(scan::Left);
+    case VK_RIGHT: return extended(scan::Right);
+    case VK_HOME: return extended(scan::Home);
+    case VK_END: return extended(scan::End);
+    case VK_PRIOR: return extended(scan::PgUp);
+    case VK_NEXT: return extended(scan::PgDn);
+    case VK_INSERT: return extended(scan::Ins);
+    case VK_DELETE: return extended(scan::Del);
+    case VK_CLEAR: return extended(scan::Center);
     default: break;
   }
   // Alt with a letter: the key's own scan code; Alt with a digit: 78h (1) to 81h (0).
   if (alt && !ctrl && virtualKey >= 'A' && virtualKey <= 'Z' && scanCode != 0)
     return extended(scanCode);
   if (alt && !ctrl && virtualKey >= '0' && virtualKey <= '9')
-    return extended(virtualKey == '0' ? 0x81 : 0x78 + (virtualKey - '1'));
+    return extended(virtualKey == '0' ? scan::Alt0 : scan::Alt1 + (virtualKey - '1'));
   if (ch == 0) {
     // Ctrl+@ (Ctrl+2 on most layouts) is the NUL key of the PC keyboard.
-    if (ctrl && virtualKey == '2') return extended(0x03);
+    if (ctrl && virtualKey == '2') return extended(scan::CtrlAt);
     return 0;
   }
   if (ch == '\n') ch = '\r';

@@ -18,6 +18,7 @@
 #include <deque>
 
 #include "platform/cp437.h"
+#include "platform/scan_code.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/video_memory.h"
 
@@ -310,7 +311,7 @@ class CursesSession final : public TerminalSession {
     if (c == 0x1B) return Escape();
     if (c == '\r' || c == '\n') return Push(0x0D);
     if (c == 0x7F || c == 0x08) return Push(0x08);
-    if (c == 0) return PushExtended(0x03);  // Ctrl+@, as the PC keyboard gives it
+    if (c == 0) return PushExtended(scan::CtrlAt);  // Ctrl+@, as the PC keyboard gives it
     if (c < 0x80) return Push(static_cast<std::uint8_t>(c));
     int b = UnicodeToCp437(static_cast<char32_t>(c));
     if (b > 0) Push(static_cast<std::uint8_t>(b));  // characters outside CP437 are dropped
@@ -324,7 +325,7 @@ class CursesSession final : public TerminalSession {
     int kind = wget_wch(stdscr, &next);
     wtimeout(stdscr, -1);
     if (kind == OK && next >= '0' && next <= '9')
-      return PushExtended(next == '0' ? 0x44 : 0x3B + static_cast<int>(next - '1'));
+      return PushExtended(next == '0' ? scan::F10 : scan::F1 + static_cast<int>(next - '1'));
     if (kind == OK && DosScanCodeOfAltKey(static_cast<int>(next)) >= 0)
       return PushExtended(DosScanCodeOfAltKey(static_cast<int>(next)));
     Push(0x1B);

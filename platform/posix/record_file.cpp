@@ -242,9 +242,26 @@ void DeleteFile(const std::string& dosName) {
 
 void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
   const std::string from = HostPath(fromDosName);
-  if (FaultInjected(FaultOp::Rename) || ::rename(from.c_str(), HostPath(toDosName).c_str()) != 0) {
+  const std::string to = HostPath(toDosName);
+  if (FaultInjected(FaultOp::Rename) || ::rename(from.c_str(), to.c_str()) != 0) {
     throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
   }
+  // The new name is an entry of the directory: on the disk only once it is synced.
+  const std::size_t slash = to.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    // A directory that may be written but not read cannot be synced; the rename stands.
+    if (errno == EACCES) return;
+    ThrowErrno(errno, "flush", toDosName);
+  }
+  // EINVAL: a file system that syncs no directory.
+  if ((FaultInjected(FaultOp::Sync) || ::fsync(fd) != 0) && errno != EINVAL) {
+    const int err = errno;
+    ::close(fd);
+    ThrowErrno(err, "flush", toDosName);
+  }
+  ::close(fd);
 }
 
 }  // namespace vext
