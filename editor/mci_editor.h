@@ -13,6 +13,8 @@
 
 namespace vext {
 
+struct MciCallerView;
+
 // Runs the list editor until Q or Esc.
 void MciListEditor(EditorContext& ctx);
 
@@ -30,11 +32,13 @@ constexpr int MciSlotRow(int slot) { return slot <= kMciSlotsPerColumn ? slot + 
 // First column of a slot's 38 cells.
 constexpr int MciSlotColumn(int slot) { return slot <= kMciSlotsPerColumn ? 1 : 41; }
 
-// Draws the 42 slots from position top: records with their letters and caption,
-// positions past the end as empty slots.
-void DrawMciPage(EditorContext& ctx, std::int16_t top);
+// Draws the 42 slots from position top: records with their letters and caption (or,
+// with a caller chosen in view, his value of the code), positions past the end as
+// empty slots.
+void DrawMciPage(EditorContext& ctx, std::int16_t top, MciCallerView* view = nullptr);
 // Draws the record at position (two blanks and item 0 when there is none) in slot.
-void DrawMciSlot(EditorContext& ctx, std::int16_t position, int slot, bool highlighted);
+void DrawMciSlot(EditorContext& ctx, std::int16_t position, int slot, bool highlighted,
+                 MciCallerView* view = nullptr);
 
 // The 28-character caption of rec's item; an item without a name loses its '!' and
 // gains a trailing blank, and *unnamed is set.

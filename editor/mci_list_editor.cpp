@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "editor/hint_line.h"
 #include "editor/mci_editor.h"
+#include "editor/mci_preview.h"
 #include "platform/dos_error.h"
 #include "platform/record_file.h"
 #include "platform/scan_code.h"
@@ -40,11 +41,20 @@ void DrawEmptySlot(EditorContext& ctx, int slot) {
   WriteAt(ctx, x + 7, y, 0, 1, std::string(30, ' ') + "\xB3");
 }
 
-void DrawRecordInSlot(EditorContext& ctx, const MciRecord& rec, int slot) {
+// The caption, or the chosen caller's value in the caption's cells (blanks for a
+// position that holds no code).
+void SlotCaption(EditorContext& ctx, const MciRecord& rec, std::uint8_t fg, std::uint8_t bg,
+                 MciCallerView* view, bool found = true) {
+  if (!view || !view->Active()) return ItemCaption(ctx, rec, fg, bg);
+  const std::string value = found ? view->SlotText(rec) : std::string();
+  WriteColour(ctx.screen, bg, fg, false, PadRight(value, kItemNameWidth, ' '));
+}
+
+void DrawRecordInSlot(EditorContext& ctx, const MciRecord& rec, int slot, MciCallerView* view) {
   const int x = MciSlotColumn(slot), y = MciSlotRow(slot);
   WriteAt(ctx, x + 3, y, 0, 15, ShownLetters(rec));
   ctx.screen.video.SetCursor(x + 8, y);
-  ItemCaption(ctx, rec, 7, 0);
+  SlotCaption(ctx, rec, 7, 0, view);
 }
 
 // ReadMciRecord, with a partial record at the end of a damaged file taken as none.
@@ -92,7 +102,7 @@ void ItemCaption(EditorContext& ctx, const MciRecord& rec, std::uint8_t fg, std:
   WriteColour(ctx.screen, bg, fg, false, caption);
 }
 
-void DrawMciPage(EditorContext& ctx, std::int16_t top) {
+void DrawMciPage(EditorContext& ctx, std::int16_t top, MciCallerView* view) {
   // Drawing only reads, so the file is opened read-only: a file that exists but cannot
   // be written must not be taken for a missing one and recreated empty.
   int error = 0;
@@ -112,19 +122,21 @@ void DrawMciPage(EditorContext& ctx, std::int16_t top) {
     for (std::int64_t i = 0; i < shown; ++i) file->Read(page[i].data());
   }
   if (file) file->Close();
+  if (view) view->Forget();
   for (int slot = 1; slot <= kMciSlots; ++slot) {
     if (slot <= shown)
-      DrawRecordInSlot(ctx, page[slot - 1], slot);
+      DrawRecordInSlot(ctx, page[slot - 1], slot, view);
     else
       DrawEmptySlot(ctx, slot);
   }
 }
 
-void DrawMciSlot(EditorContext& ctx, std::int16_t position, int slot, bool highlighted) {
+void DrawMciSlot(EditorContext& ctx, std::int16_t position, int slot, bool highlighted,
+                 MciCallerView* view) {
   MciRecord rec;
   rec.Set(MciRecord::Letters, "  ");
   rec.Set(MciRecord::ItemNumber, 0);
-  ReadSlotRecord(position, rec);
+  const bool found = ReadSlotRecord(position, rec);
   const int x = MciSlotColumn(slot), y = MciSlotRow(slot);
   ctx.screen.video.SetCursor(x, y);
   Screen& s = ctx.screen;
@@ -132,7 +144,7 @@ void DrawMciSlot(EditorContext& ctx, std::int16_t position, int slot, bool highl
     WriteColour(s, 0, 1, false, " \xB3 ");
     WriteColour(s, 0, 15, false, ShownLetters(rec));
     WriteColour(s, 0, 1, false, " \xB3 ");
-    ItemCaption(ctx, rec, 7, 0);
+    SlotCaption(ctx, rec, 7, 0, view, found);
     WriteColour(s, 0, 1, false, " \xB3");
     return;
   }
@@ -142,7 +154,7 @@ void DrawMciSlot(EditorContext& ctx, std::int16_t position, int slot, bool highl
   WriteColour(s, 7, 8, false, "\xDE");
   WriteColour(s, 0, 9, false, "\xB3");
   WriteColour(s, 7, 15, false, "\xDD");
-  ItemCaption(ctx, rec, 1, 7);
+  SlotCaption(ctx, rec, 1, 7, view, found);
   WriteColour(s, 7, 8, false, "\xDE");
   WriteColour(s, 0, 9, false, "\xB3");
 }
@@ -155,13 +167,24 @@ void MciListEditor(EditorContext& ctx) {
   HideCursor(ctx.screen);
   ShowHint(ctx);
 
-  auto unmark = [&] { DrawMciSlot(ctx, static_cast<std::int16_t>(cur), row, false); };
-  auto page = [&] { DrawMciPage(ctx, static_cast<std::int16_t>(top)); };
+  MciCallerView view;
+  // A line on the hint row that stays until the next key.
+  bool message = false;
+  auto unmark = [&] { DrawMciSlot(ctx, static_cast<std::int16_t>(cur), row, false, &view); };
+  auto page = [&] { DrawMciPage(ctx, static_cast<std::int16_t>(top), &view); };
+  auto listScreen = [&] {
+    ShowListScreen(ctx);
+    DrawMciTitles(ctx, view);
+  };
 
   for (bool done = false; !done;) {
-    DrawMciSlot(ctx, static_cast<std::int16_t>(cur), row, true);
+    DrawMciSlot(ctx, static_cast<std::int16_t>(cur), row, true, &view);
     bool extended = false;
     const std::uint8_t key = ReadKey(ctx, extended);
+    if (message) {
+      ShowHint(ctx);
+      message = false;
+    }
     const int count = ListCount(ctx);
     if (extended) {
       switch (key) {
@@ -224,7 +247,7 @@ void MciListEditor(EditorContext& ctx) {
         case scan::F2:
           ShowCursor(ctx.screen);
           AddMci(ctx);
-          ShowListScreen(ctx);
+          listScreen();
           page();
           HideCursor(ctx.screen);
           ShowHint(ctx);
@@ -252,6 +275,22 @@ void MciListEditor(EditorContext& ctx) {
           ShowHint(ctx);
           break;
         }
+        case scan::F1:
+          ShowMciListKeys(ctx);
+          break;
+        case scan::F4:
+        case scan::F5: {
+          const std::string line =
+              key == scan::F4 ? ChooseCaller(ctx, view) : ViewScreenAsCaller(ctx, view);
+          listScreen();
+          page();
+          message = !line.empty();
+          if (message)
+            WriteHintMessage(ctx, line);
+          else
+            ShowHint(ctx);
+          break;
+        }
         default:
           break;  // PgUp, PgDn and the rest do nothing here
       }
@@ -264,7 +303,7 @@ void MciListEditor(EditorContext& ctx) {
       ShowCursor(ctx.screen);
       EditMciEntry(ctx, static_cast<std::int16_t>(cur));
       HideCursor(ctx.screen);
-      ShowListScreen(ctx);
+      listScreen();
       page();
       ShowHint(ctx);
     }

@@ -52,7 +52,13 @@ seed record_readers_fuzz short '\x00\x01\x10\x00'
 seed record_readers_fuzz odd '\x03\x02\x07\x11\xff\xff\x13\x00\x01'
 seed record_readers_fuzz long '\x07\x05\xff\xff\xff\xffsome extra bytes\x00\x00'
 
-# Editor keys: screen, files, then keys (F2 is byte F8h, F3 F9h, arrows F0h-F3h).
+# ANSI screen: the row limit past 25, where the text is split, then the text.
+seed ansi_screen_fuzz colours '\x10\x05\x1b[1;31mRed\x1b[0;44m\x1b[2J\x1b[5;10HX\x1b[s\x1b[u\r\n\x1a'
+seed ansi_screen_fuzz scroll "\\x02\\x30$(printf 'Line\\r\\n%.0s' {1..40})"
+seed ansi_screen_fuzz odd '\x00\x03\x1b[99999;99999H\x1b[?7h\x1b[1\x01\x1bX\t\b\x00\x07\x80\x9b\x41\x1b['
+
+# Editor keys: screen, files, then keys (F2 is byte F8h, F3 F9h, F4 FFh, arrows F0h-F3h).
+seed editor_keys_fuzz mci-caller '\x00\x05\x00\x00\x00\xffsysop\r\xf1\xff\r\xffnobody\r\xf0q'
 seed editor_keys_fuzz mci-insert '\x00\x05\x00\x00\x00\xf8QQ\r\x1b\xf9y\xf1\xf1\r\x1bq'
 seed editor_keys_fuzz levels '\x01\x02\x00\x00\x00A5\rB\x1b\xf8\xf9Y\xf3\xf2\x1b'
 seed editor_keys_fuzz menu '\x02\x07\xa0\xa0\x00\r\x1b2\r\x1bq3\r\x1b\x1b'

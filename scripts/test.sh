@@ -18,6 +18,13 @@ for variant in release sanitize; do
     opts=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++)
   fi
   echo "== $variant build"
+  # A build folder configured with another compiler would have CMake drop its cache,
+  # and with it the options above: such a folder starts afresh.
+  compiler=${opts[-1]#-DCMAKE_CXX_COMPILER=}
+  if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$dir/.compiler" 2>/dev/null)" != "$compiler" ]; then
+    rm -rf "$dir"
+  fi
+  mkdir -p "$dir" && echo "$compiler" > "$dir/.compiler"
   cmake -S . -B "$dir" "${opts[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $variant tests"

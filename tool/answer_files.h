@@ -21,6 +21,9 @@ class AnswerFiles {
   std::optional<std::string> Claim(const std::string& miscDirectory, std::string_view baseName);
   // How many claims found a file so far: a value that read one cannot be reused.
   int FilesFound() const { return filesFound_; }
+  // A run that only shows what a caller would get reads answer files and deletes none.
+  void KeepFiles() { keepFiles_ = true; }
+  bool KeepsFiles() const { return keepFiles_; }
 
  private:
   void Locate(const std::string& miscDirectory);
@@ -35,6 +38,7 @@ class AnswerFiles {
   std::unordered_map<std::string, std::string> byUpperName_;  // first of each case variant
   std::set<std::string> claimed_;  // upper-cased base names
   int filesFound_ = 0;
+  bool keepFiles_ = false;
 };
 
 }  // namespace vext

@@ -55,6 +55,10 @@ constexpr std::string_view kCommandsChangingUser = "BCDFNRSVW";
 
 void LoadSetupAndHostData(RunContext& ctx) {
   ctx.setup = LoadSetupFile("VEXTDATA.DAT");
+  LoadHostData(ctx);
+}
+
+void LoadHostData(RunContext& ctx) {
   // The whole field: the editor stores up to 50 characters (40 typed and the
   // separator it appends, or a native directory it found).
   ctx.bbsMainDir = ctx.setup.Get(SetupRecord::BbsMainDir);

@@ -6,6 +6,8 @@ namespace vext {
 
 // VEXTDATA.DAT, RENEGADE.DAT, STRING.DAT and the check that USERS.DAT opens.
 void LoadSetupAndHostData(RunContext& ctx);
+// The same after VEXTDATA.DAT: the host's files of the board that ctx.setup names.
+void LoadHostData(RunContext& ctx);
 // Reads record UserNum of USERS.DAT into ctx.user; for a MethodChar that changes the
 // record, the record stays locked until ReleaseCurrentUser (or the run's end).
 void ReadCurrentUser(RunContext& ctx);

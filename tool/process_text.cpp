@@ -84,15 +84,21 @@ class Source {
   std::optional<RecordFile> file_;
 };
 
-// The output: a file created (or truncated), or standard output.
+// The output: a file created (or truncated), standard output, or memory.
 class Sink {
  public:
-  Sink(const std::string& name, std::FILE* standardOutput) : stdout_(standardOutput) {
-    if (!stdout_) file_ = RecordFile::Create(name, 1);
+  // standardOutput: the stream for an empty name (null: the file or memory).
+  Sink(const std::string& name, std::FILE* standardOutput, TextInMemory* memory)
+      : stdout_(standardOutput), memory_(memory) {
+    if (!stdout_ && !memory) file_ = RecordFile::Create(name, 1);
   }
   void Write(const char* data, std::size_t size) {
     if (size == 0) return;
-    if (file_) {
+    if (memory_) {
+      const std::size_t room = memory_->limit - memory_->bytes.size();
+      memory_->bytes.append(data, std::min(size, room));
+      memory_->cut = memory_->cut || size > room;
+    } else if (file_) {
       file_->WriteBlock(data, size);
     } else if (std::fwrite(data, 1, size, stdout_) != size) {
       throw DosError(DosCodeFromErrno(errno), "write", "standard output");
@@ -105,7 +111,10 @@ class Sink {
     } catch (...) {
     }
   }
+  // Memory that holds all it can take: the rest of the text need not be worked out.
+  bool Full() const { return memory_ && memory_->cut; }
   void Close() {
+    if (memory_) return;
     if (file_) {
       file_->Close();
     } else if (std::fflush(stdout_) != 0) {
@@ -114,8 +123,9 @@ class Sink {
   }
 
  private:
-  std::FILE* stdout_;  // null: the file
+  std::FILE* stdout_;  // null: the file or memory
   std::optional<RecordFile> file_;
+  TextInMemory* memory_;
 };
 
 // The output of the blocks not yet written.
@@ -286,11 +296,10 @@ std::vector<std::string> DataFileNames(const RunContext& ctx) {
   return names;
 }
 
-}  // namespace
-
-ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
-                              const std::string& outputName, EmptyName emptyName) {
-  const bool streams = emptyName == EmptyName::StandardStream;
+ProcessResult Process(RunContext& ctx, const std::string& inputName,
+                      const std::string& outputName, EmptyName emptyName,
+                      TextInMemory* memory) {
+  const bool streams = emptyName == EmptyName::StandardStream && !memory;
   const bool fromStdin = streams && inputName.empty();
   const bool toStdout = streams && outputName.empty();
   // Standard output carries the text alone: the console (the banner included, which
@@ -305,7 +314,7 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
   std::optional<FileIdentity> output;
   if (toStdout)
     output = IdentityOfStream(ctx.streams.output);
-  else if (!outputName.empty())
+  else if (!outputName.empty() && !memory)
     output = IdentityOfFile(outputName);
   const std::optional<FileIdentity> input =
       fromStdin ? IdentityOfStream(ctx.streams.input) : IdentityOfFile(inputName);
@@ -326,7 +335,7 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
       return ProcessResult::InputIsDataFile;
     }
   }
-  Sink sink(outputName, toStdout ? ctx.streams.output : nullptr);
+  Sink sink(outputName, toStdout ? ctx.streams.output : nullptr, memory);
   Expander expander(ctx);
   AlignedBuffer chunk = PageAligned(kChunk + kSlack);
   OutBuffer out;
@@ -336,12 +345,14 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
     // A chunk without codes goes out as it came in.
     if (expander.Plain() && !std::memchr(chunk.get(), '&', n)) {
       sink.Write(chunk.get(), n);
+      if (sink.Full()) break;
       continue;
     }
     for (std::size_t at = 0; at < n; at += kBlock) {
       if (out.size() >= kFlushAt) {
         sink.Write(out.data(), out.size());
         out.clear();
+        if (sink.Full()) break;
       }
       const std::size_t mark = out.size();
       const char* block = chunk.get() + at;
@@ -354,10 +365,23 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
     }
     sink.Write(out.data(), out.size());
     out.clear();
+    if (sink.Full()) break;
   }
   sink.Close();
   source.Close();
   return ProcessResult::Written;
+}
+
+}  // namespace
+
+ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
+                              const std::string& outputName, EmptyName emptyName) {
+  return Process(ctx, inputName, outputName, emptyName, nullptr);
+}
+
+ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
+                              TextInMemory& output) {
+  return Process(ctx, inputName, std::string(), EmptyName::NoFile, &output);
 }
 
 }  // namespace vext

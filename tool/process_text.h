@@ -19,4 +19,16 @@ ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
                               const std::string& outputName,
                               EmptyName emptyName = EmptyName::StandardStream);
 
+// The text P would write, kept in memory instead (the editor's preview): at most limit
+// bytes; cut tells that the text went on, and the rest of the input is not read.
+struct TextInMemory {
+  std::size_t limit = 0;
+  std::string bytes;
+  bool cut = false;
+};
+// The same checks and expansion, with output in place of a file; an empty input name
+// is no file.
+ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
+                              TextInMemory& output);
+
 }  // namespace vext

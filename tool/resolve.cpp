@@ -227,7 +227,7 @@ std::string AnswerFileValue(RunContext& ctx, std::string_view baseName) {
   std::string last;
   while (reader->ReadLine(line, kMaxText)) last.swap(line);
   reader->Close();
-  DeleteFile(*name);
+  if (!ctx.answerFiles.KeepsFiles()) DeleteFile(*name);
   return last;
 }
 

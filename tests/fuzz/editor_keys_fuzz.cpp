@@ -41,7 +41,8 @@ const char* const kTemporaries[] = {"MCITEMP.!!!", "VEXTMCI.!!!", "VEXTLEVS.!!!"
 // Extended keys the high bytes of the input stand for.
 constexpr std::uint8_t kExtended[] = {scan::Up,  scan::Down, scan::Left, scan::Right, scan::Home,
                                       scan::End, scan::PgUp, scan::PgDn, scan::F2,    scan::F3,
-                                      scan::Del, scan::Ins,  scan::F1,   scan::ShiftTab, 0x77};
+                                      scan::Del, scan::Ins,  scan::F1,   scan::ShiftTab, 0x77,
+                                      scan::F4};
 
 bool Sorted(const test::Bytes& file) {
   std::string previous;
@@ -140,6 +141,7 @@ test::Bytes Damaged(FuzzedDataProvider& in, test::Bytes bytes) {
 void MakeBoard() {
   static const auto board = [] {
     auto b = std::make_unique<test::Board>();
+    b->AddUser("Sysop", "John Smith");  // a caller for the MCI list's F4
     b->Write();
     return b;
   }();
