@@ -211,6 +211,7 @@ constexpr SystemLayout G2System() {
   s.MinBaudHoursEnd = I16(1638);
   s.MinBaudDLHoursBegin = I16(1640);
   s.MinBaudDLHoursEnd = I16(1642);
+  s.MultiNode = Flag(1798);
   s.SysOpFileBaseNumber = I16(1650);
   s.CreditsPerMinuteCost = I16(1652);
   s.CreditsPerPostCost = I16(1654);
@@ -242,6 +243,7 @@ constexpr SystemLayout G2System() {
 // the fields used.
 constexpr SystemLayout G2hSystem() {
   SystemLayout s = G2System();
+  s.MultiNode = Flag(1800);
   s.macrosOffset = 3214;
   return s;
 }

@@ -36,6 +36,9 @@ struct SystemLayout {
       TotalNumberOfDLs, TotalNumberOfULs;
   // The directory of the language files (absent where the prompts are in STRING.DAT).
   HostField TextPath;
+  // The host's "multinode on" Boolean, where it keeps its own copy of the caller's
+  // record: only then does it ever read its node file.
+  HostField MultiNode;
   // The 26 profiles of 55 bytes, where the system record holds them (0: elsewhere).
   std::uint16_t profilesOffset;
   // The ten macros, string[100] each, from here.

@@ -125,9 +125,11 @@ std::optional<LanguagePlace> LanguagePlaceOf(int item, bool merged) {
 
 PromptTexts ReadLanguagePrompts(const std::string& dir) {
   const Files general = Load(dir, "RGLNG");
-  // The split layout writes at most 95 general strings and has a logon pair; a
-  // merged file holds more.
-  const bool split = general.index.size() / 8 <= 95 && ReadWhole(dir + "RGMAINPR.DAT").has_value();
+  // The split layout has a logon pair and fewer general strings than the 180 that
+  // come before the logon strings of a merged file (1.19 writes 95, the 1.25 build
+  // of October 2021 105). A merged board that kept an old logon pair holds more.
+  const bool split =
+      general.index.size() / 8 <= 180 && ReadWhole(dir + "RGMAINPR.DAT").has_value();
   Files logon, notices;
   if (split) {
     logon = Load(dir, "RGMAIN");

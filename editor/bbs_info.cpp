@@ -34,11 +34,13 @@ void WritePath(Screen& screen, const std::string& path) {
 constexpr int kBoardX = 7, kBoardY = 8;
 constexpr std::size_t kBoardCells = 70;
 
-// The board's name and generation under the path, or why its format is refused.
+// The board's name, generation and multinode switch under the path, or why its
+// format is refused.
 void WriteBoard(EditorContext& ctx) {
   Screen& screen = ctx.screen;
   const std::string mainDir = ctx.setup.Get(SetupRecord::BbsMainDir);
-  for (int y = kBoardY; y <= kBoardY + 1; ++y) WriteAt(screen, kBoardX, y, 7, std::string(kBoardCells, ' '));
+  for (int y = kBoardY; y <= kBoardY + 2; ++y)
+    WriteAt(screen, kBoardX, y, 7, std::string(kBoardCells, ' '));
   if (!ctx.boardKnown || ctx.boardDir != mainDir) {
     ctx.board = DetectHost(mainDir);
     ctx.boardDir = mainDir;
@@ -69,6 +71,16 @@ void WriteBoard(EditorContext& ctx) {
   WriteAt(screen, kBoardX, kBoardY + 1, 7, "Host generation:");
   WriteAt(screen, kBoardX + 17, kBoardY + 1, 15,
           std::string(found.format->name) + " (" + found.format->versions + ")");
+  // Only hosts that keep their own copy of the caller's record have the switch; with
+  // it off they undo at logoff what the tool changed in a caller on line.
+  const HostField& multiNode = found.format->system->MultiNode;
+  if (!multiNode.present()) return;
+  WriteAt(screen, kBoardX, kBoardY + 2, 7, "Multinode:");
+  if (system.Number(multiNode) != 0)
+    WriteAt(screen, kBoardX + 11, kBoardY + 2, 15, "on");
+  else
+    WriteAt(screen, kBoardX + 11, kBoardY + 2, 12,
+            "off (the BBS undoes changes to a caller on line)");
 }
 
 // On POSIX a native directory ends with '/', which serves as well as '\'.

@@ -1,6 +1,7 @@
 // The BBS information screen: the version, the host's main directory (white when
 // RENEGADE.DAT is there, light red when not), the board's name and host generation
-// (or, in light red, that its format is unknown) and the counts of MCIs and levels.
+// (or, in light red, that its format is unknown), whether a host that needs it runs
+// multinode, and the counts of MCIs and levels.
 #pragma once
 
 #include <string>

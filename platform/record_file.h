@@ -25,6 +25,8 @@ class RecordFile {
                                            int* error = nullptr);
   // Creates the file, or truncates an existing one; opened for reading and writing.
   static RecordFile Create(const std::string& dosName, std::size_t recordSize);
+  // Creates the file only where no file of that name exists; nullopt when one does.
+  static std::optional<RecordFile> CreateNew(const std::string& dosName, std::size_t recordSize);
 
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
@@ -83,6 +85,9 @@ void DeleteFile(const std::string& dosName);
 // Renames, replacing an existing target in one step; the new name is on the disk when
 // it returns (POSIX: the directory is synced; Windows: MOVEFILE_WRITE_THROUGH).
 void RenameFile(const std::string& fromDosName, const std::string& toDosName);
+// Renames unless the target exists (false then, and nothing changes): the target
+// appears in one step, and a file another process put there first is never replaced.
+bool RenameFileIfAbsent(const std::string& fromDosName, const std::string& toDosName);
 
 // Replaces dosName by a file made whole under tempName: write fills the temporary,
 // which is synced, closed and renamed over dosName. Any failure removes the temporary

@@ -532,6 +532,9 @@ bool WriteGeneration(const fs::path& root, const HostFormat& format, const Syste
   std::vector<std::uint8_t> system(format.systemSize, 0);
   RecordView to(system.data(), system.size());
   for (SysItem f : kSystemFields) Convert(to, format.system->*f, from, g0.system->*f);
+  // As the README advises: a host that keeps its own copy of the caller's record runs
+  // multinode, so the tool's changes to a caller on line last.
+  to.SetNumber(format.system->MultiNode, 1);
   for (int n = 1; n <= 10; ++n)
     to.SetText(format.system->SysopMacro(n), from.Text(g0.system->SysopMacro(n)));
 

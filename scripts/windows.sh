@@ -284,7 +284,9 @@ credit() {
   cat "$nodes/ADDON/CR.OUT"
 }
 before=$(credit)
-messagesBefore=$(($(stat -c %s "$nodes/RG/DATA/SHORTMSG.DAT") / 163))
+# No SHORTMSG.DAT to start with: the nodes' first messages race to create it.
+rm -f "$nodes/RG/DATA/SHORTMSG.DAT"
+messagesBefore=0
 printf '@"%s" [Zephyr] R 1 NONVERBOSE\r\n@"%s" [Moondog] W "From a node" NONVERBOSE\r\n' \
   "$(winpath build/win64/vextril.exe)" "$(winpath build/win64/vextril.exe)" >"$nodes/node.bat"
 nodeBat=$(winpath "$nodes")\\node.bat

@@ -10,7 +10,17 @@ namespace vext {
 void AskHostToRereadUser(RunContext& ctx) {
   const NodeLayout* node = ctx.format->node;
   if (!node) return;
-  int marked = 0;
+  // With multinode off the host never opens its node file (whatever an earlier day
+  // left in it) and writes its copy back at logoff: only the sysop can help.
+  if (ctx.SystemView().Number(ctx.S().MultiNode) == 0) {
+    if (!ctx.rereadNoticeGiven) {
+      ctx.rereadNoticeGiven = true;
+      ctx.Progress(
+          " - The BBS undoes this if he is on line; multinode (one node is enough) stops it");
+    }
+    return;
+  }
+  // A caller on no active node is not on line: his record is the host's to read.
   std::optional<RecordFile> file = RecordFile::TryOpen(ctx.DataDirectory + "MULTNODE.DAT", node->size);
   if (file) {
     std::vector<std::uint8_t> bytes(node->size);
@@ -25,13 +35,8 @@ void AskHostToRereadUser(RunContext& ctx) {
       record.SetNumber(node->Status, status | (1 << node->rereadBit));
       file->Seek(n);
       file->Write(bytes.data());
-      ++marked;
     }
     file->Close();
-  }
-  if (marked == 0 && !ctx.rereadNoticeGiven) {
-    ctx.rereadNoticeGiven = true;
-    ctx.Progress(" - The BBS will undo this change if he is on line, unless it runs multinode");
   }
 }
 

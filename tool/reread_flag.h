@@ -7,9 +7,10 @@
 
 namespace vext {
 
-// After the current user's record was written: sets the "re-read your user" flag of
-// every active node that has him on line, where the board's generation needs it.
-// When no node was marked, says once (verbose) that the host may undo the change.
+// After the current user's record was written, where the board's generation needs
+// it: with the host's multinode switch on, sets the "re-read your user" flag of every
+// active node that has him on line; with it off, says once (verbose) that the host
+// will undo the change if he is on line.
 void AskHostToRereadUser(RunContext& ctx);
 
 }  // namespace vext

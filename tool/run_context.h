@@ -40,6 +40,7 @@ struct CommandLine {
 struct RunHooks {
   std::function<void()> userLockWait;     // another run holds the user's record
   std::function<void()> beforeUserWrite;  // the record is about to be written
+  std::function<void()> shortMessagesMissing;  // W found no SHORTMSG.DAT, creates it
 };
 
 // The streams that command P reads and writes for an empty file name: the process's

@@ -148,6 +148,17 @@ RecordFile RecordFile::Create(const std::string& dosName, std::size_t recordSize
   return RecordFile(fd, dosName, recordSize);
 }
 
+std::optional<RecordFile> RecordFile::CreateNew(const std::string& dosName,
+                                                std::size_t recordSize) {
+  const std::string path = HostPath(dosName);
+  const int fd = FaultInjected(FaultOp::Open)
+                     ? -1
+                     : ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) return std::nullopt;
+  if (fd < 0) throw DosError(DosCodeForPath(errno, path), "create", dosName);
+  return RecordFile(fd, dosName, recordSize);
+}
+
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
@@ -240,13 +251,10 @@ void DeleteFile(const std::string& dosName) {
   if (::unlink(path.c_str()) != 0) throw DosError(DosCodeForPath(errno, path), "delete", dosName);
 }
 
-void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
-  const std::string from = HostPath(fromDosName);
-  const std::string to = HostPath(toDosName);
-  if (FaultInjected(FaultOp::Rename) || ::rename(from.c_str(), to.c_str()) != 0) {
-    throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
-  }
-  // The new name is an entry of the directory: on the disk only once it is synced.
+namespace {
+
+// The new name is an entry of the directory: on the disk only once it is synced.
+void SyncDirectoryOf(const std::string& to, const std::string& toDosName) {
   const std::size_t slash = to.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -262,6 +270,42 @@ void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
     ThrowErrno(err, "flush", toDosName);
   }
   ::close(fd);
+}
+
+}  // namespace
+
+void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
+  const std::string from = HostPath(fromDosName);
+  const std::string to = HostPath(toDosName);
+  if (FaultInjected(FaultOp::Rename) || ::rename(from.c_str(), to.c_str()) != 0) {
+    throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
+  }
+  SyncDirectoryOf(to, toDosName);
+}
+
+bool RenameFileIfAbsent(const std::string& fromDosName, const std::string& toDosName) {
+  const std::string from = HostPath(fromDosName);
+  const std::string to = HostPath(toDosName);
+  if (FaultInjected(FaultOp::Rename))
+    throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    SyncDirectoryOf(to, toDosName);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
+#endif
+  // A file system without that rename: a second name, which an existing one refuses
+  // as well, and the first dropped.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    throw DosError(DosCodeForPath(errno, from), "rename", fromDosName);
+  }
+  ::unlink(from.c_str());
+  SyncDirectoryOf(to, toDosName);
+  return true;
 }
 
 }  // namespace vext

@@ -151,6 +151,16 @@ RecordFile RecordFile::Create(const std::string& dosName, std::size_t recordSize
   return RecordFile(fd, dosName, recordSize);
 }
 
+std::optional<RecordFile> RecordFile::CreateNew(const std::string& dosName,
+                                                std::size_t recordSize) {
+  int code = 0;
+  DWORD err = 0;
+  const int fd = OpenBinaryFd(dosName, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, &code, &err);
+  if (fd < 0 && (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS)) return std::nullopt;
+  if (fd < 0) throw DosError(code, OperationText("create", err), dosName);
+  return RecordFile(fd, dosName, recordSize);
+}
+
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::_close(fd_);
@@ -266,6 +276,22 @@ void RenameFile(const std::string& fromDosName, const std::string& toDosName) {
       ThrowWin32(err, "rename", fromDosName);
     ::Sleep(50);
   }
+}
+
+bool RenameFileIfAbsent(const std::string& fromDosName, const std::string& toDosName) {
+  const std::string from = HostPath(fromDosName);
+  const std::string to = HostPath(toDosName);
+  if (from.empty() || to.empty()) throw DosError(kDosFileNotFound, "rename", fromDosName);
+  if (FaultInjected(FaultOp::Rename))
+    throw DosError(DosCodeFromErrno(errno), "rename", fromDosName);
+  // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target. The source
+  // may be open: every handle of ours shares delete access.
+  if (::MoveFileExW(WideFromCp437(from).c_str(), WideFromCp437(to).c_str(),
+                    MOVEFILE_WRITE_THROUGH))
+    return true;
+  const DWORD err = ::GetLastError();
+  if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return false;
+  ThrowWin32(err, "rename", fromDosName);
 }
 
 }  // namespace vext

@@ -1,4 +1,5 @@
-// Nodes that leave short messages at the same moment: every message lands once.
+// Nodes that leave short messages at the same moment: every message lands once,
+// whether SHORTMSG.DAT is there or the first of them creates it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +15,10 @@
 namespace vext::test {
 namespace {
 
-TEST(ShortMessageConcurrency, EveryProcessAppendsExactlyOneRecord) {
+void EveryProcessLandsExactlyOneRecord(bool fileExists) {
   constexpr int kUsers = 40;
   Board board;
+  board.WithShortMessages(fileExists);
   auto handle = [](int n) { return "Node" + std::to_string(100 + n); };
   for (int n = 0; n < kUsers; ++n) board.AddUser(handle(n), "");
   board.Write();  // the add-on directory is now the current one; children inherit it
@@ -70,6 +72,19 @@ TEST(ShortMessageConcurrency, EveryProcessAppendsExactlyOneRecord) {
     EXPECT_EQ(seen[n], 1) << n;
     EXPECT_TRUE(board.ReadUser(n).Has(UserRecord::UserFlags, UserRecord::kShortMessageFlag)) << n;
   }
+  // No temporary file of a run that lost the race to create is left behind.
+  for (const auto& [path, bytes] : board.Snapshot())
+    if (path.rfind("RG/DATA/SHORTMSG.", 0) == 0) {
+      EXPECT_EQ(path, "RG/DATA/SHORTMSG.DAT");
+    }
+}
+
+TEST(ShortMessageConcurrency, EveryProcessAppendsExactlyOneRecord) {
+  EveryProcessLandsExactlyOneRecord(true);
+}
+
+TEST(ShortMessageConcurrency, ProcessesThatFindNoFileAllLand) {
+  EveryProcessLandsExactlyOneRecord(false);
 }
 
 }  // namespace

@@ -34,6 +34,39 @@ TEST(BbsGeneration, NamesTheBoardAndItsGeneration) {
   }
 }
 
+TEST(BbsGeneration, ShowsTheMultinodeSwitchWhereTheHostHasOne) {
+  struct Case {
+    Gen gen;
+    int at;  // -1: none
+    std::uint8_t byte;
+    std::string row;
+    std::uint8_t attr;  // of the value
+  };
+  const std::string off = "Multinode: off (the BBS undoes changes to a caller on line)";
+  const Case cases[] = {
+      {Gen::G4, 1798, 0, off, 0x0C},
+      {Gen::G4, 1798, 1, "Multinode: on", 0x0F},
+      {Gen::G2, 1798, 0xFF, "Multinode: on", 0x0F},  // any byte but 0 is on
+      {Gen::G2h, 1800, 1, "Multinode: on", 0x0F},
+      {Gen::G2h, 1798, 1, off, 0x0C},
+      {Gen::G1, -1, 0, "", 0},
+      {Gen::G0, -1, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    HostBoard b(c.gen);
+    if (c.at >= 0) b.system[c.at] = c.byte;
+    b.Write();
+    EditorContext ctx;
+    HeadlessScreen hs(ctx.screen);
+    ScreenAfterQ(b, hs, ctx);
+    EXPECT_EQ(hs.Text(7, 10, 70), c.row + std::string(70 - c.row.size(), ' '))
+        << test::GenName(c.gen) << " " << c.at;
+    if (c.attr) {
+      EXPECT_EQ(hs.Attr(18, 10), c.attr) << test::GenName(c.gen) << " " << c.at;
+    }
+  }
+}
+
 // Each generation as a sysop knows it, by its host versions; the line fits its row.
 TEST(BbsGeneration, NamesTheHostVersionsOfEachGeneration) {
   struct Case {

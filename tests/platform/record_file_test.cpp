@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/dos_error.h"
@@ -152,6 +153,29 @@ TEST_F(RecordFileTest, DeleteRenameExists) {
   DeleteFile(Path("TO.DAT"));
   EXPECT_FALSE(FileExists(Path("TO.DAT")));
   EXPECT_EQ(ThrownCode([&] { DeleteFile(Path("TO.DAT")); }), 2);
+}
+
+// The pair a file is created whole with: an exclusive create, and a move that never
+// replaces what another process put in place first. The moved file may be open and
+// locked meanwhile.
+TEST_F(RecordFileTest, CreateNewAndRenameIfAbsentNeverReplace) {
+  test::WriteFile(Path("TO.DAT"), "old");
+  EXPECT_FALSE(RecordFile::CreateNew(Path("TO.DAT"), 1));
+  EXPECT_EQ(test::ReadFile(Path("TO.DAT")), "old");
+
+  std::optional<RecordFile> temp = RecordFile::CreateNew(Path("TEMP.000"), 3);
+  ASSERT_TRUE(temp);
+  temp->LockExclusive();
+  temp->Write("new");
+  EXPECT_FALSE(RenameFileIfAbsent(Path("TEMP.000"), Path("TO.DAT")));
+  EXPECT_EQ(test::ReadFile(Path("TO.DAT")), "old");
+  EXPECT_TRUE(FileExists(Path("TEMP.000")));
+  EXPECT_TRUE(RenameFileIfAbsent(Path("TEMP.000"), Path("NEW.DAT")));
+  temp->Close();
+  EXPECT_FALSE(FileExists(Path("TEMP.000")));
+  EXPECT_EQ(test::ReadFile(Path("NEW.DAT")), "new");
+  EXPECT_EQ(ThrownCode([&] { RenameFileIfAbsent(Path("TEMP.000"), Path("X.DAT")); }), 2);
+  EXPECT_EQ(ThrownCode([&] { RecordFile::CreateNew(Path("NO/WHERE.DAT"), 1); }), 3);
 }
 
 TEST_F(RecordFileTest, ReplaceThroughTemporaryKeepsTheFirstErrorAndNoTemporary) {

@@ -23,11 +23,11 @@ constexpr UserOffsets kUserG2{562, 0,   37,  74,  105, 136, 157, 168, 222, 258, 
                               430, 470, 474, 498, 4, 406, 407, 408, 464, 2, 438};
 
 constexpr SystemOffsets kSysG0{9471, 0,   41,  82,   -1,   369,  410,  2289, false,
-                               5891, 454, 470, 5902, 5906, 6381, 8461, 7031};
+                               5891, 454, 470, 5902, 5906, 6381, 8461, 7031, -1};
 constexpr SystemOffsets kSysG1{9473, 0,   41,  82,   -1,   369,  410,  2289, false,
-                               5891, 454, 470, 5904, 5908, 6383, 8463, 7033};
+                               5891, 454, 470, 5904, 5908, 6383, 8463, 7033, -1};
 constexpr SystemOffsets kSysG2{11392, 275, 316,  -1,   603,  808,  901,  1619, true,
-                               914,   1628, 1684, 1704, 1660, 1728, 3212, 0};
+                               914,   1628, 1684, 1704, 1660, 1728, 3212, 0,    1798};
 
 constexpr ProfileOffsets kProfileG0{55, -1, 0, 26, 27, 28, 32, 35, 2, 37, 41, 43, 44, 45, 46, false};
 constexpr ProfileOffsets kProfileG2{134, 0,   2,   112, 113, 127, 131, 117,
@@ -95,6 +95,7 @@ HostBoard::HostBoard(Gen g) : gen(g) {
       user = kUserG2, sys = kSysG2, profile = kProfileG2;
       sys.size = 11394;
       sys.macros = 3214;
+      sys.multiNode = 1800;
       break;
     case Gen::G4:
       user = kUserG2, sys = kSysG2, profile = kProfileG2;

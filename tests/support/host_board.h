@@ -42,6 +42,7 @@ struct SystemOffsets {
   bool startMenuIsNumber;
   int lastDate, chatBegin, minBaudToLogon, callerNumber, numberOfUsers, totalUploads, macros;
   int profiles;  // 0: VALIDATE.DAT
+  int multiNode;  // the host's "multinode on" Boolean; -1: none
 };
 struct ProfileOffsets {
   std::size_t size;

@@ -42,7 +42,8 @@ LevelRecord Level() {
   return level;
 }
 
-void BuildBoard(Board& b) {
+void BuildBoard(Board& b, bool shortMessages) {
+  b.WithShortMessages(shortMessages);
   b.AddUser("Sysop", "John Smith", [](UserRecord& u) { u.Set(UserRecord::AmountOfCredit, 250); })
       .AddUser("Zed", "Ann Lee");
   b.AddMci("CR", 24).AddMci("NM", 1).AddMci("TO", 30);
@@ -67,10 +68,10 @@ struct Outcome {
   std::map<FaultOp, int> calls;  // the calls of each kind the run made
 };
 
-Outcome RunCommand(const std::vector<std::string>& words, const std::function<void()>& arm,
-                   Files* before = nullptr) {
+Outcome RunCommand(const std::vector<std::string>& words, bool shortMessages,
+                   const std::function<void()>& arm, Files* before = nullptr) {
   Board board;
-  BuildBoard(board);
+  BuildBoard(board, shortMessages);
   if (before) *before = board.Snapshot();
   arm();
   Outcome o;
@@ -107,6 +108,7 @@ struct WriterCase {
   // own: a failure between them leaves each record old or new.
   std::string recordFile = {};
   std::size_t recordSize = 0;
+  bool shortMessages = true;  // the board has a SHORTMSG.DAT
 };
 
 class CommandFaultTest : public ::testing::TestWithParam<WriterCase> {};
@@ -114,7 +116,7 @@ class CommandFaultTest : public ::testing::TestWithParam<WriterCase> {};
 TEST_P(CommandFaultTest, EveryFileIsOldOrNewAndTheExitTellsTheTruth) {
   const WriterCase& c = GetParam();
   Files old;
-  const Outcome done = RunCommand(c.words, [] { CountFaultCalls(); }, &old);
+  const Outcome done = RunCommand(c.words, c.shortMessages, [] { CountFaultCalls(); }, &old);
   ASSERT_EQ(done.code, 0) << done.lastLine;
   ASSERT_NE(done.files, old) << "the command wrote nothing";
 
@@ -122,7 +124,8 @@ TEST_P(CommandFaultTest, EveryFileIsOldOrNewAndTheExitTellsTheTruth) {
     for (int k = 1; k <= done.calls.at(op); ++k) {
       SCOPED_TRACE(std::string(test::FaultOpName(op)) +
                    (effect == FaultEffect::Short ? " short #" : " #") + std::to_string(k));
-      const Outcome o = RunCommand(c.words, [&, op = op, effect = effect] { ArmFault(op, k, ENOSPC, effect); });
+      const Outcome o = RunCommand(c.words, c.shortMessages,
+                                   [&, op = op, effect = effect] { ArmFault(op, k, ENOSPC, effect); });
       // Success is claimed only for the whole result, or for a screen that could not be
       // opened and is reported missing.
       const bool missing = o.lastLine.size() >= 13 &&
@@ -167,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"CityState", {"[Sysop]", "S", "Salem, OR"}, {}},
         WriterCase{"Validate", {"[Zed]", "V", "B"}, {}},
         WriterCase{"ShortMessage", {"[Zed]", "W", "Welcome back!"}, {}},
+        WriterCase{"FirstShortMessage", {"[Zed]", "W", "Welcome back!"}, {}, {}, 0, false},
         WriterCase{"Delete", {"[Zed]", "D"}, {}, "RG/DATA/USERS.IDX", UserIndexRecord::kSize},
         WriterCase{"LevelCheck", {"[Sysop]", "C", "1", "Portland, OR"}, {"ADDON/MET.OUT"}},
         WriterCase{"ProcessText", {"[Sysop]", "P", "MET.ANS", "OUT.TXT"}, {"ADDON/OUT.TXT"}}),

@@ -133,12 +133,13 @@ Bytes NodeFile(const std::vector<Rec>& nodes) {
   return out;
 }
 
-const char kRereadLine[] =
-    " - The BBS will undo this change if he is on line, unless it runs multinode";
+const char kUndoLine[] =
+    " - The BBS undoes this if he is on line; multinode (one node is enough) stops it";
 
 TEST(GenerationHost, NodeOfTheChangedUserIsToldToReread) {
   HostBoard b(Gen::G4);
   TwoUsers(b);
+  b.system[b.sys.multiNode] = 1;
   b.Write();
   const std::vector<Rec> nodes = {Node(1, 0x03), Node(0, 0x03), Node(1, 0x02), Node(1, 0x01)};
   const std::string file = b.board.DataDir() + "/MULTNODE.DAT";
@@ -151,19 +152,38 @@ TEST(GenerationHost, NodeOfTheChangedUserIsToldToReread) {
   expected[128] |= 0x04;
   expected[3 * 228 + 128] |= 0x04;
   EXPECT_EQ(test::ReadFileBytes(file), expected);
-  for (const std::string& line : b.board.OutputLines()) EXPECT_NE(line, kRereadLine);
+  for (const std::string& line : b.board.OutputLines()) EXPECT_NE(line, kUndoLine);
 }
 
-TEST(GenerationHost, UnmarkedChangeIsNamedOnceAndOnlyWhereTheHostUndoesIt) {
+// The host's multinode switch decides: off, the node file is never read by the host
+// and the change is undone at logoff; on, the node that has the user is marked.
+TEST(GenerationHost, MultinodeSwitchDecidesBetweenMarkAndWarning) {
   struct Case {
+    const char* name;
     Gen gen;
+    int switchAt;     // offset set to switchByte (-1: none)
+    std::uint8_t switchByte;
     bool nodeFile;
-    int lines;  // of the warning, for one C run that writes twice
+    bool userOnLine;  // node 2 has user 1, active
+    int lines;        // of the warning, for one C run that writes twice
+    bool marked;
   };
-  for (const Case c : {Case{Gen::G4, false, 1}, Case{Gen::G4, true, 1}, Case{Gen::G2, false, 1},
-                       Case{Gen::G1, true, 0}, Case{Gen::G0, true, 0}}) {
+  const Case cases[] = {
+      {"G4Off", Gen::G4, 1798, 0, true, true, 1, false},
+      {"G4OffNoNodeFile", Gen::G4, 1798, 0, false, false, 1, false},
+      {"G2On", Gen::G2, 1798, 1, true, true, 0, true},
+      {"G4OnByteTwoIsOn", Gen::G4, 1798, 2, true, true, 0, true},
+      {"G4OnUserOnNoNode", Gen::G4, 1798, 1, true, false, 0, false},
+      {"G4OnNoNodeFile", Gen::G4, 1798, 1, false, false, 0, false},
+      {"G2hOnAt1800", Gen::G2h, 1800, 1, true, true, 0, true},
+      {"G2hByte1798IsNotTheSwitch", Gen::G2h, 1798, 1, true, true, 1, false},
+      {"G1", Gen::G1, -1, 0, true, true, 0, false},
+      {"G0", Gen::G0, -1, 0, true, true, 0, false},
+  };
+  for (const Case& c : cases) {
     HostBoard b(c.gen);
     TwoUsers(b);
+    if (c.switchAt >= 0) b.system[c.switchAt] = c.switchByte;
     b.AddProfile('A', [&](Rec& r) { r[b.profile.newSL] = 5; });
     LevelRecord level;
     DefaultLevelRecord(level);
@@ -171,14 +191,18 @@ TEST(GenerationHost, UnmarkedChangeIsNamedOnceAndOnlyWhereTheHostUndoesIt) {
     b.board.AddLevel(level);
     b.Write();
     const std::string file = b.board.DataDir() + "/MULTNODE.DAT";
-    const Bytes nodes = NodeFile({Node(0, 0x03), Node(1, 0x00)});  // nobody marks user 1
+    const Bytes nodes = NodeFile({Node(0, 0x03), Node(1, c.userOnLine ? 0x03 : 0x00)});
     if (c.nodeFile) test::WriteFileBytes(file, nodes);
     ASSERT_EQ(b.Run({"[Zed]", "C", "1", "Boston"}), 0) << b.board.Output();
     int count = 0;
-    for (const std::string& line : b.board.OutputLines()) count += line == kRereadLine;
-    EXPECT_EQ(count, c.lines) << test::GenName(c.gen);
+    for (const std::string& line : b.board.OutputLines()) count += line == kUndoLine;
+    EXPECT_EQ(count, c.lines) << c.name;
     if (c.nodeFile) {
-      EXPECT_EQ(test::ReadFileBytes(file), nodes) << test::GenName(c.gen);
+      Bytes expected = nodes;
+      if (c.marked) expected[228 + 128] |= 0x04;
+      EXPECT_EQ(test::ReadFileBytes(file), expected) << c.name;
+    } else {
+      EXPECT_FALSE(test::PathExists(file)) << c.name;
     }
     ASSERT_EQ(b.Run({"[Zed]", "R", "1", "NONVERBOSE"}), 0);
     EXPECT_EQ(b.board.LinesAfterBanner(), std::vector<std::string>{});

@@ -1,12 +1,22 @@
-// W: one 163-byte record appended after the last whole record of SHORTMSG.DAT, and
-// flag 18 set in the user record; SHORTMSG.DAT is never created.
+// W: one 163-byte record appended after the last whole record of SHORTMSG.DAT (or a
+// new SHORTMSG.DAT holding just it), and flag 18 set in the user record.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "core/user_record.h"
+#include "platform/fault_injection.h"
 #include "tests/support/board.h"
+#include "tool/vextril.h"
 
 namespace vext::test {
 namespace {
@@ -91,15 +101,100 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"CodesAndCaseKept", {}, {"&ab", "ignored"}, MessageRecord("&ab", 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WriteShortMessage, MissingFileIsNotCreatedAndNothingChanges) {
+TEST(WriteShortMessage, MissingFileIsCreatedWithTheOneMessage) {
   Board board;
   board.AddUser("Sysop", "John Smith").WithShortMessages(false);
   board.Write();
-  const auto before = board.Snapshot();
-  EXPECT_EQ(board.Run({"[Sysop]", "W", "Hello", "NONVERBOSE"}), 0);
-  EXPECT_EQ(board.Snapshot(), before);
+  auto before = board.Snapshot();
+  EXPECT_EQ(board.Run({"[Sysop]", "W", "Hello", "NONVERBOSE"}), 0) << board.Output();
   EXPECT_EQ(board.LinesAfterBanner(), std::vector<std::string>{});
+  auto after = board.Snapshot();
+  EXPECT_EQ(after["RG/DATA/SHORTMSG.DAT"], MessageRecord("Hello", 0));
+  EXPECT_TRUE(board.ReadUser(0).Has(UserRecord::UserFlags, 18));
+  // Nothing else appears: no temporary file is left beside it.
+  after.erase("RG/DATA/SHORTMSG.DAT");
+  after.erase("RG/DATA/USERS.DAT");
+  before.erase("RG/DATA/USERS.DAT");
+  EXPECT_EQ(after, before);
 }
+
+// Another node creates the file after this run found none: its message stays first,
+// and this one follows it.
+TEST(WriteShortMessage, FileCreatedMeanwhileKeepsBothMessages) {
+  Board board;
+  board.AddUser("Sysop", "John Smith").AddUser("Zed", "Ann Lee").WithShortMessages(false);
+  board.Write();
+  const auto before = board.Snapshot();
+  RunHooks hooks;
+  int otherCode = -1;
+  hooks.shortMessagesMissing = [&] {
+    Console other = Console::Capturing();
+    otherCode = RunVextril({"[Zed]", "W", "first", "NONVERBOSE"}, other);
+  };
+  Console console = Console::Capturing();
+  ASSERT_EQ(RunVextril({"[Sysop]", "W", "second", "NONVERBOSE"}, console, hooks), 0)
+      << console.Text();
+  EXPECT_EQ(otherCode, 0);
+  EXPECT_EQ(board.FileIn(board.DataDir(), "SHORTMSG.DAT"),
+            Concat({MessageRecord("first", 1), MessageRecord("second", 0)}));
+  EXPECT_TRUE(board.ReadUser(0).Has(UserRecord::UserFlags, 18));
+  EXPECT_TRUE(board.ReadUser(1).Has(UserRecord::UserFlags, 18));
+  EXPECT_EQ(board.Snapshot().size(), before.size() + 1);
+}
+
+// A SHORTMSG.DAT that cannot be opened, or one that cannot be created, is the DOS
+// error: nothing is written, and the message is not reported as left.
+TEST(WriteShortMessage, FilesThatCannotBeOpenedOrCreatedAreTheDosError) {
+  struct Case {
+    const char* name;
+    std::function<void(Board&)> arrange;
+    std::string line;
+  };
+  const std::string file = Board::DosDataDir() + "SHORTMSG.DAT";
+  const Case cases[] = {
+      {"ExistingButNoFile",
+       [](Board& b) { std::filesystem::create_directory(b.DataDir() + "/SHORTMSG.DAT"); },
+       "Runtime error 5: open (" + file + ")"},
+      // The last open of the run is the create (a read-only DATA directory).
+      {"CreateRefused",
+       [](Board& b) {
+         CountFaultCalls();
+         b.Run({"[Sysop]", "W", "Hello", "NONVERBOSE"});
+         const int opens = FaultCalls(FaultOp::Open);
+         std::filesystem::remove(b.DataDir() + "/SHORTMSG.DAT");
+         b.Write();
+         ArmFault(FaultOp::Open, opens, EACCES);
+       },
+       "Runtime error 5: create (" + file + ")"},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    board.AddUser("Sysop", "John Smith").WithShortMessages(false);
+    board.Write();
+    c.arrange(board);
+    const auto before = board.Snapshot();
+    EXPECT_EQ(board.Run({"[Sysop]", "W", "Hello"}), 5) << c.name;
+    DisarmFaults();
+    EXPECT_EQ(board.OutputLines().back(), c.line) << c.name;
+    EXPECT_EQ(board.Snapshot(), before) << c.name;
+  }
+}
+
+#ifndef _WIN32
+TEST(WriteShortMessage, ReadOnlyDataDirectoryIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  Board board;
+  board.AddUser("Sysop", "John Smith").WithShortMessages(false);
+  board.Write();
+  ::chmod(board.DataDir().c_str(), 0555);
+  const auto before = board.Snapshot();
+  EXPECT_EQ(board.Run({"[Sysop]", "W", "Hello"}), 5);
+  ::chmod(board.DataDir().c_str(), 0755);
+  EXPECT_EQ(board.OutputLines().back(),
+            "Runtime error 5: create (" + Board::DosDataDir() + "SHORTMSG.DAT)");
+  EXPECT_EQ(board.Snapshot(), before);
+}
+#endif
 
 TEST(WriteShortMessage, RunsAppendInRunOrder) {
   Board board;
