@@ -14,13 +14,6 @@ namespace vext::spool {
 
 namespace {
 
-// RENEGADE.DAT's MultiNode switch (a Boolean byte), where the generation has one.
-int MultiNodeOffset(const HostFormat& format) {
-  if (std::strcmp(format.name, "G2h") == 0) return 1800;
-  if (format.node != nullptr) return 1798;
-  return -1;
-}
-
 std::optional<std::vector<std::uint8_t>> ReadRecord(const std::string& dosName, std::size_t size,
                                                     std::int64_t n) {
   std::optional<RecordFile> file = RecordFile::TryOpen(dosName, size, RecordFile::Access::ReadOnly);
@@ -45,13 +38,14 @@ NodeCaller Find(int node) {
   if (detected.result != HostDetection::Result::Known)
     return Refuse(mainDir + "RENEGADE.DAT cannot be read, or its format is unknown.");
   const HostFormat& format = *detected.format;
-  const int multiNode = MultiNodeOffset(format);
-  if (multiNode < 0) return Refuse("This host keeps no node file: name the caller on the line.");
+  if (format.node == nullptr || !format.system->MultiNode.present())
+    return Refuse("This host keeps no node file: name the caller on the line.");
   auto system = ReadRecord(mainDir + "RENEGADE.DAT", format.systemSize, 0);
   if (!system) return Refuse(mainDir + "RENEGADE.DAT cannot be read.");
-  if ((*system)[multiNode] == 0)
+  const RecordView systemView(system->data(), system->size());
+  if (systemView.Number(format.system->MultiNode) == 0)
     return Refuse("The BBS does not run multinode, so the node's caller is not known.");
-  const std::string dataDir = RecordView(system->data(), system->size()).Text(format.system->DataDirectory);
+  const std::string dataDir = systemView.Text(format.system->DataDirectory);
 
   auto nodeRecord = ReadRecord(dataDir + "MULTNODE.DAT", format.node->size, node - 1);
   if (!nodeRecord) return Refuse("No user is on line at node " + std::to_string(node) + ".");
