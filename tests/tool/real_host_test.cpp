@@ -274,6 +274,51 @@ TEST_F(RealHostTest, SystemItemsAreTheHostsSettings) {
   EXPECT_EQ(TextItemValue(ctx, 514), "000-000-0000");
 }
 
+// A validation profile of VALIDATE.DAT, 134 bytes, by item - 200 (texts) or item - 278
+// (numbers) of the profile's letter. The letter is the key at 0; the host keeps the
+// records in any order.
+constexpr std::size_t kProfileSize = 134;
+const Field kProfileTexts[] = {{0, T::Str, 2, 30}, {1, T::Chr, 1}, {2, T::Menu, 114}};
+const Field kProfileNumbers[] = {{0, T::U8, 112}, {1, T::U8, 113}, {2, T::I32, 121},
+                                 {3, T::U16, 115}};
+
+TEST_F(RealHostTest, ValidationItemsAreTheHostsProfiles) {
+  HostState state("");
+  const Bytes profiles = test::ReadFileBytes(state.Dir() + "/DATA/VALIDATE.DAT");
+  ASSERT_EQ(profiles.size() % kProfileSize, 0u);
+  std::vector<std::pair<int, Value>> expected;
+  int found = 0;
+  for (int k = 0; k < 26; ++k) {
+    std::optional<Bytes> profile;
+    for (std::size_t at = 0; at < profiles.size() && !profile; at += kProfileSize)
+      if (profiles[at] == 'A' + k)
+        profile = Bytes(profiles.begin() + at, profiles.begin() + at + kProfileSize);
+    found += profile.has_value();
+    // A letter the board has no profile for reads as empty and 0.
+    for (const Field& f : kProfileTexts)
+      expected.emplace_back(200 + 3 * k + f.item, profile ? Decode(*profile, f) : Value{});
+    for (const Field& f : kProfileNumbers)
+      expected.emplace_back(278 + 4 * k + f.item, profile ? Decode(*profile, f) : Value{});
+  }
+  ASSERT_GT(found, 0) << "the host's VALIDATE.DAT has no profile A..Z";
+  Console console = Console::Capturing();
+  RunContext ctx(console);
+  LoadSetupAndHostData(ctx);
+  ExpectItems(ctx, expected, "profiles");
+
+  // The shipped board's one lettered profile ("!" is the new users'), B.
+  EXPECT_EQ(TextItemValue(ctx, 203), "Validated User");
+  EXPECT_EQ(TextItemValue(ctx, 200), "");
+  EXPECT_EQ(NumberItemValue(ctx, 278), 0);
+  // The host's own validation at B (step 4) gave the user B's SL, DSL and start menu.
+  const Bytes users = HostTree("4-host-val-B").at("DATA/USERS.DAT");
+  const std::size_t u = kNightOwl * kUserSize;
+  EXPECT_EQ(NumberItemValue(ctx, 282), users.at(u + 406));
+  EXPECT_EQ(NumberItemValue(ctx, 283), users.at(u + 407));
+  EXPECT_EQ(TextItemValue(ctx, 205), std::to_string(users.at(u + 415)));
+  EXPECT_EQ(NumberItemValue(ctx, 282), 50);
+}
+
 // ---- The language files, against the host's own source texts ----
 
 // A source text: a line "$NAME" starts a string and the lines up to the next line
