@@ -17,6 +17,16 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
+# The shipped VEXTWAIT.COM is what its source assembles to.
+if command -v as >/dev/null && command -v ld >/dev/null &&
+   as --32 -o "$work/vextwait.o" "$src/samples/vextwait.s" 2>/dev/null &&
+   ld -m elf_i386 -Ttext=0x100 --oformat=binary -o "$work/VEXTWAIT.COM" "$work/vextwait.o" 2>/dev/null; then
+  cmp -s "$work/VEXTWAIT.COM" "$src/samples/VEXTWAIT.COM" && pass "VEXTWAIT.COM is built from vextwait.s" ||
+    fail "VEXTWAIT.COM differs from what vextwait.s assembles to"
+else
+  echo "skipped: no GNU as and ld for 32-bit x86 here, VEXTWAIT.COM not compared with its source"
+fi
+
 # The extra callers: a blank, ECHO's switches, a leading dot, a percent sign, a
 # quote, brackets, 36 characters, and a ']' followed by a command letter.
 handles=("On" "Off" ".dot" "100%" 'q"uote' "[br]" "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789" "x] D" "x")
