@@ -2,7 +2,7 @@
 # (`cpack -G TGZ`; on Linux also `cpack -G DEB`).
 include(GNUInstallDirs)
 
-set(VEXT_PROGRAMS vextril vextcfg)
+set(VEXT_PROGRAMS vextril vextcfg vext-spool)
 if(TARGET vext-sample-board)
   list(APPEND VEXT_PROGRAMS vext-sample-board)
 endif()
@@ -11,11 +11,18 @@ install(TARGETS ${VEXT_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md samples/sample_screen.ans DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The batch files a DOS host runs the tool through, one folder per emulator.
 install(DIRECTORY samples/dosemu2 samples/dosbox-x DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The DOS side of vext-spool: the batch file and the program it waits with (and the
+# latter's source).
+install(FILES samples/VEXT.BAT samples/VEXTWAIT.COM samples/vextwait.s
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/spool)
+if(NOT WIN32)
+  install(FILES spool/systemd/vext-spool.service DESTINATION lib/systemd/system)
+endif()
 
 if(NOT WIN32)
   # Man pages are installed compressed, as Debian keeps them (-n: no name or time
   # stamp inside, so the package is the same from one build to the next).
-  set(VEXT_MAN_PAGES vextril.1 vextcfg.1 vext-sample-board.1)
+  set(VEXT_MAN_PAGES vextril.1 vextcfg.1 vext-sample-board.1 vext-spool.1)
   find_program(VEXT_GZIP gzip)
   set(VEXT_MAN_FILES)
   foreach(page ${VEXT_MAN_PAGES})

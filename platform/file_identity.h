@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,8 @@ struct FileIdentity {
 // The identity of the regular file that dosName (through HostPath) names; nullopt
 // when there is none (missing, a directory, a device, a pipe).
 std::optional<FileIdentity> IdentityOfFile(const std::string& dosName);
-// The same for standard input and standard output.
+// The same for an open stream, and for standard input and standard output.
+std::optional<FileIdentity> IdentityOfStream(std::FILE* stream);
 std::optional<FileIdentity> IdentityOfStandardInput();
 std::optional<FileIdentity> IdentityOfStandardOutput();
 

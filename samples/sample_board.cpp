@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -355,7 +356,7 @@ MciRecord Mci(std::string_view letters, std::int16_t item) {
 
 int Usage(std::FILE* to = stderr) {
   std::fprintf(to,
-               "usage: vext-sample-board DIR [--users N] [--generation G0|G1|G2|G4]"
+               "usage: vext-sample-board DIR [--users N] [--generation G0|G1|G2|G4] [--user HANDLE ...]"
                "   (N from 6 to 32767)\n");
   return to == stderr ? 2 : 0;
 }
@@ -581,16 +582,20 @@ int main(int argc, char** argv) {
   if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
     return Usage(stdout);
   // An option in place of DIR is a mistake, not the name of a board to write.
-  if (argc < 2 || argc % 2 != 0 || argc > 6 || argv[1][0] == '-' || argv[1][0] == '\0')
-    return Usage();
+  if (argc < 2 || argc % 2 != 0 || argv[1][0] == '-' || argv[1][0] == '\0') return Usage();
   const fs::path root = argv[1];
   int userCount = static_cast<int>(std::size(kSampleUsers));
   bool generated = false;
   const Generation* generation = &kGenerations[0];
   bool generationGiven = false;
+  // More users with the handles given, after the sample's own (a handle with odd
+  // characters, to try a door's command line with).
+  std::vector<std::string> extraHandles;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string_view option = argv[i];
-    if (option == "--users" && !generated) {
+    if (option == "--user" && argv[i + 1][0] != '\0' && std::strlen(argv[i + 1]) <= 36) {
+      extraHandles.emplace_back(argv[i + 1]);
+    } else if (option == "--users" && !generated) {
       char* end = nullptr;
       long n = std::strtol(argv[i + 1], &end, 10);
       if (*end != '\0' || n < userCount || n > 32767) return Usage();
@@ -624,6 +629,11 @@ int main(int argc, char** argv) {
     InsertIndexName(index, UpperCase(user.Get(UserRecord::RealName)), number);
   };
   for (const SampleUser& u : kSampleUsers) addUser(MakeUser(u, static_cast<int>(users.size())));
+  for (std::size_t k = 0; k < extraHandles.size(); ++k) {
+    const std::string real = "Extra User " + IntToStr(static_cast<std::int32_t>(k + 1));
+    addUser(MakeUser({extraHandles[k], real, "Springfield, OR", "541-555-0100", "01/01/80", "", 'M', 20, 100},
+                     static_cast<int>(users.size())));
+  }
 
   NameMaker names;
   constexpr std::string_view kFirst[] = {"Alex", "Jamie", "Chris", "Pat", "Robin", "Kim", "Lee", "Dana"};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build with g++, and one with clang and
 # the address and undefined-behaviour sanitizers, so that both compilers see the
-# whole tree with -Werror; then a short run of every fuzz target, and the
+# whole tree with -Werror; then the door through DOSBox (scripts/dosbox.sh, about
+# half a minute), a short run of every fuzz target, and the
 # Windows build under wine (scripts/windows.sh, about three minutes;
 # VEXT_SKIP_WINDOWS=1 leaves it out).
 set -euo pipefail
@@ -36,6 +37,9 @@ if command -v lintian >/dev/null 2>&1; then
 else
   summary+=("lintian: not installed, the .deb not checked")
 fi
+echo "== DOSBox: VEXT.BAT and vext-spool"
+scripts/dosbox.sh build/release
+summary+=("DOSBox door: all passed")
 echo "== fuzz smoke"
 scripts/fuzz.sh --smoke
 summary+=("fuzz smoke: every target ran clean")

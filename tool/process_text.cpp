@@ -52,6 +52,7 @@ AlignedBuffer PageAligned(std::size_t size) { return {AllocateBigBuffer(size)}; 
 // emptyIsStdin allows it.
 class Source {
  public:
+  explicit Source(std::FILE* standardInput) : stdin_(standardInput) {}
   bool Open(const std::string& name, bool emptyIsStdin) {
     if (name.empty()) return emptyIsStdin;
     file_ = RecordFile::TryOpen(name, 1, RecordFile::Access::ReadOnly);
@@ -73,20 +74,23 @@ class Source {
   }
 
  private:
-  static std::size_t ReadStdin(char* buffer, std::size_t size) {
-    std::size_t n = std::fread(buffer, 1, size, stdin);
-    if (n == 0 && std::ferror(stdin))
+  std::size_t ReadStdin(char* buffer, std::size_t size) {
+    std::size_t n = std::fread(buffer, 1, size, stdin_);
+    if (n == 0 && std::ferror(stdin_))
       throw DosError(DosCodeForReadErrno(errno), "read", "standard input");
     return n;
   }
+  std::FILE* stdin_;
   std::optional<RecordFile> file_;
 };
 
 // The output: a file created (or truncated), standard output, or memory.
 class Sink {
  public:
-  Sink(const std::string& name, bool toStdout, TextInMemory* memory) : memory_(memory) {
-    if (!toStdout && !memory) file_ = RecordFile::Create(name, 1);
+  // standardOutput: the stream for an empty name (null: the file or memory).
+  Sink(const std::string& name, std::FILE* standardOutput, TextInMemory* memory)
+      : stdout_(standardOutput), memory_(memory) {
+    if (!stdout_ && !memory) file_ = RecordFile::Create(name, 1);
   }
   void Write(const char* data, std::size_t size) {
     if (size == 0) return;
@@ -96,7 +100,7 @@ class Sink {
       memory_->cut = memory_->cut || size > room;
     } else if (file_) {
       file_->WriteBlock(data, size);
-    } else if (std::fwrite(data, 1, size, stdout) != size) {
+    } else if (std::fwrite(data, 1, size, stdout_) != size) {
       throw DosError(DosCodeFromErrno(errno), "write", "standard output");
     }
   }
@@ -113,12 +117,13 @@ class Sink {
     if (memory_) return;
     if (file_) {
       file_->Close();
-    } else if (std::fflush(stdout) != 0) {
+    } else if (std::fflush(stdout_) != 0) {
       throw DosError(DosCodeFromErrno(errno), "write", "standard output");
     }
   }
 
  private:
+  std::FILE* stdout_;  // null: the file or memory
   std::optional<RecordFile> file_;
   TextInMemory* memory_;
 };
@@ -301,18 +306,18 @@ ProcessResult Process(RunContext& ctx, const std::string& inputName,
   // is still held) moves to standard error for the rest of the run.
   if (toStdout) ctx.console.RedirectTo(stderr);
   ctx.Progress("Processing text files...");
-  Source source;
+  Source source(ctx.streams.input);
   if (!source.Open(inputName, streams)) {
     ctx.console.Line(inputName + " not found...");
     return ProcessResult::InputNotFound;
   }
   std::optional<FileIdentity> output;
   if (toStdout)
-    output = IdentityOfStandardOutput();
+    output = IdentityOfStream(ctx.streams.output);
   else if (!outputName.empty() && !memory)
     output = IdentityOfFile(outputName);
   const std::optional<FileIdentity> input =
-      fromStdin ? IdentityOfStandardInput() : IdentityOfFile(inputName);
+      fromStdin ? IdentityOfStream(ctx.streams.input) : IdentityOfFile(inputName);
   if (SameFile(input, output)) {
     ctx.console.Line((inputName.empty() ? outputName : inputName) + " is also the output file...");
     return ProcessResult::InputIsOutput;
@@ -330,7 +335,7 @@ ProcessResult Process(RunContext& ctx, const std::string& inputName,
       return ProcessResult::InputIsDataFile;
     }
   }
-  Sink sink(outputName, toStdout, memory);
+  Sink sink(outputName, toStdout ? ctx.streams.output : nullptr, memory);
   Expander expander(ctx);
   AlignedBuffer chunk = PageAligned(kChunk + kSlack);
   OutBuffer out;

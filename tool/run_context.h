@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <optional>
@@ -40,6 +41,13 @@ struct RunHooks {
   std::function<void()> userLockWait;     // another run holds the user's record
   std::function<void()> beforeUserWrite;  // the record is about to be written
   std::function<void()> shortMessagesMissing;  // W found no SHORTMSG.DAT, creates it
+};
+
+// The streams that command P reads and writes for an empty file name: the process's
+// own in a direct run; a program that runs the tool in-process may give others.
+struct StandardStreams {
+  std::FILE* input = stdin;
+  std::FILE* output = stdout;
 };
 
 // What start-up loads from the board (VEXTDATA.DAT, RENEGADE.DAT, the prompts, the
@@ -84,8 +92,8 @@ struct RunContext {
   LoadedBoard board_;  // first: the board's views below refer to it
 
  public:
-  explicit RunContext(Console& out, RunHooks runHooks = {})
-      : console(out), hooks(std::move(runHooks)) {}
+  explicit RunContext(Console& out, RunHooks runHooks = {}, StandardStreams standard = {})
+      : console(out), hooks(std::move(runHooks)), streams(standard) {}
   RunContext(const RunContext&) = delete;
   RunContext& operator=(const RunContext&) = delete;
 
@@ -116,6 +124,7 @@ struct RunContext {
   UserRecordLock userLock;
   bool rereadNoticeGiven = false;
   RunHooks hooks;
+  StandardStreams streams;
   LevelRecord level{};  // the level loaded by command C; zeros otherwise
 
   // The MCI table, read once at the first code met, and its codes by their letters.

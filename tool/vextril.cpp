@@ -11,7 +11,12 @@
 namespace vext {
 
 int RunVextril(const std::vector<std::string>& words, Console& console, RunHooks hooks) {
-  RunContext ctx(console, std::move(hooks));
+  return RunVextril(words, console, StandardStreams{}, std::move(hooks));
+}
+
+int RunVextril(const std::vector<std::string>& words, Console& console, StandardStreams streams,
+               RunHooks hooks) {
+  RunContext ctx(console, std::move(hooks), streams);
   ctx.words = words;
   try {
     DrawBanner(ctx);

@@ -11,5 +11,8 @@
 namespace vext {
 
 int RunVextril(const std::vector<std::string>& words, Console& console, RunHooks hooks = {});
+// The same with other streams than the process's own for P's empty file names.
+int RunVextril(const std::vector<std::string>& words, Console& console, StandardStreams streams,
+               RunHooks hooks = {});
 
 }  // namespace vext

@@ -29,6 +29,10 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& dosName) {
   return IdentityOf(st);
 }
 
+std::optional<FileIdentity> IdentityOfStream(std::FILE* stream) {
+  return IdentityOfDescriptor(::fileno(stream));
+}
+
 std::optional<FileIdentity> IdentityOfStandardInput() { return IdentityOfDescriptor(STDIN_FILENO); }
 std::optional<FileIdentity> IdentityOfStandardOutput() {
   return IdentityOfDescriptor(STDOUT_FILENO);

@@ -23,11 +23,11 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+}  // namespace
+
 std::optional<FileIdentity> IdentityOfStream(std::FILE* stream) {
   return IdentityOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream))));
 }
-
-}  // namespace
 
 std::optional<FileIdentity> IdentityOfFile(const std::string& dosName) {
   const std::string path = HostPath(dosName);

@@ -77,15 +77,21 @@ TEST(Install, PutsProgramsManPagesAndDocumentsUnderThePrefix) {
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   std::vector<std::string> expected = {
       "bin/vext-sample-board",
+      "bin/vext-spool",
       "bin/vextcfg",
       "bin/vextril",
+      "lib/systemd/system/vext-spool.service",
       "share/doc/vextril/README.md",
       "share/doc/vextril/changelog.gz",
       "share/doc/vextril/copyright",
       "share/doc/vextril/examples/dosbox-x/vext.bat",
       "share/doc/vextril/examples/dosemu2/vext.bat",
+      "share/doc/vextril/examples/spool/VEXT.BAT",
+      "share/doc/vextril/examples/spool/VEXTWAIT.COM",
+      "share/doc/vextril/examples/spool/vextwait.s",
       "share/doc/vextril/sample_screen.ans",
       "share/man/man1/vext-sample-board.1.gz",
+      "share/man/man1/vext-spool.1.gz",
       "share/man/man1/vextcfg.1.gz",
       "share/man/man1/vextril.1.gz",
   };
@@ -182,7 +188,9 @@ TEST(Install, CpackMakesADebianPackageAndATarball) {
   EXPECT_TRUE(Contains(r.out, "libncursesw")) << r.out;
   r = test::RunProgram(OnPath("dpkg-deb"), {"-c", deb}, out.path());
   for (const char* file : {"./usr/bin/vextril", "./usr/bin/vextcfg", "./usr/share/man/man1/vextril.1.gz",
-                           "./usr/share/doc/vextril/copyright", "./usr/share/doc/vextril/changelog.gz"})
+                           "./usr/share/doc/vextril/copyright", "./usr/share/doc/vextril/changelog.gz",
+                           "./usr/bin/vext-spool", "./usr/lib/systemd/system/vext-spool.service",
+                           "./usr/share/doc/vextril/examples/spool/VEXT.BAT"})
     EXPECT_TRUE(Contains(r.out, file)) << file << "\n" << r.out;
 
   r = test::RunProgram(OnPath("tar"), {"-tzf", tarball}, out.path());
@@ -272,7 +280,7 @@ TEST(Release, ConfigureChecksChangelogAndLicense) {
 TEST(ManPages, LintClean) {
   const std::string mandoc = OnPath("mandoc");
   if (mandoc.empty()) GTEST_SKIP() << "mandoc is not installed: the man pages are not linted";
-  for (const char* page : {"vextril.1", "vextcfg.1", "vext-sample-board.1"}) {
+  for (const char* page : {"vextril.1", "vextcfg.1", "vext-sample-board.1", "vext-spool.1"}) {
     // Warnings and worse; style notes include pages not installed on this machine.
     test::ProgramResult r = test::RunProgram(
         mandoc, {"-T", "lint", "-W", "warning", VEXT_SOURCE_DIR "/man/" + std::string(page)},
