@@ -78,6 +78,9 @@ struct NodeLayout {
   HostField Status;  // one byte of flags
   std::uint8_t activeBit;
   std::uint8_t rereadBit;
+
+  // A node whose Status has this says the user at User is on line there.
+  bool Active(std::int32_t status) const { return ((status >> activeBit) & 1) != 0; }
 };
 
 enum class PromptSource : std::uint8_t { StringDat, LanguageFiles };

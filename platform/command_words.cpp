@@ -8,26 +8,28 @@ bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 
-std::vector<std::string> DosCommandWords(int argc, const char* const* argv) {
+std::string DosCommandTail(const std::vector<std::string>& parameters, bool keepBracketed) {
   std::string line;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i] != nullptr ? argv[i] : "";
-    if (i > 1) line += ' ';
+  for (const std::string& p : parameters) {
+    if (!line.empty()) line += ' ';
     bool holdsSeparator = false;
-    for (char c : arg) holdsSeparator = holdsSeparator || IsSeparator(c);
-    // The shell grouped this element from a quoted text: put the quotes back, unless
-    // it is a bracketed name or the user already kept the quote himself.
-    const bool wrap =
-        arg.empty() || (holdsSeparator && arg.front() != '[' && arg.front() != '"');
-    if (wrap) {
+    for (char c : p) holdsSeparator = holdsSeparator || IsSeparator(c);
+    const bool kept = !p.empty() && (p.front() == '"' || (keepBracketed && p.front() == '['));
+    if (p.empty() || (holdsSeparator && !kept)) {
       line += '"';
-      line += arg;
+      line += p;
       line += '"';
     } else {
-      line += arg;
+      line += p;
     }
   }
-  return SplitDosWords(line);
+  return line;
+}
+
+std::vector<std::string> DosCommandWords(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return SplitDosWords(DosCommandTail(args, true));
 }
 
 std::vector<std::string> SplitDosWords(const std::string& line) {

@@ -7,9 +7,14 @@
 
 namespace vext {
 
-// Joins argv[1..] with one blank, wrapping in double quotes every element that is
-// empty or holds a blank (unless it begins with '[' or '"'), then splits into words
-// at every run of characters 0 to 32.
+// Joins parameters that a shell took out of their quotes into one line, with one
+// blank between them, putting the quotes back around every one that is empty or holds
+// a character 0 to 32, unless it begins with '"' (kept by the user himself) or, where
+// keepBracketed says so, with '[' (a bracketed name).
+std::string DosCommandTail(const std::vector<std::string>& parameters, bool keepBracketed);
+
+// argv[1..] joined so (bracketed names kept as they are), then split into words at
+// every run of characters 0 to 32.
 std::vector<std::string> DosCommandWords(int argc, const char* const* argv);
 
 // Splits a command-line text into words at runs of characters 0 to 32.

@@ -52,7 +52,7 @@ NodeCaller Find(int node) {
   RecordView nodeView(nodeRecord->data(), nodeRecord->size());
   const std::int32_t status = nodeView.Number(format.node->Status);
   const std::int32_t user = nodeView.Number(format.node->User);
-  if (!((status >> format.node->activeBit) & 1) || user <= 0)
+  if (!format.node->Active(status) || user <= 0)
     return Refuse("No user is on line at node " + std::to_string(node) + ".");
 
   auto userRecord = ReadRecord(dataDir + "USERS.DAT", format.user->size, user);

@@ -80,13 +80,8 @@ ParsedRequest ParseRequest(std::string_view text, int fileNode) {
 }
 
 std::string TailOfParameters(const std::vector<std::string>& parameters) {
-  std::string tail;
-  for (const std::string& p : parameters) {
-    if (!tail.empty()) tail += ' ';
-    const bool wrap = p.empty() || (p.find(' ') != std::string::npos && p.front() != '"');
-    tail += wrap ? '"' + p + '"' : p;
-  }
-  return tail;
+  // A parameter that begins with '[' and holds a blank was quoted on the line too.
+  return DosCommandTail(parameters, false);
 }
 
 std::vector<std::string> WordsOfParameters(const std::vector<std::string>& parameters) {

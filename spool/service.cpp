@@ -118,7 +118,7 @@ std::string RunTool(const fs::path& spoolDir, int node, const std::vector<std::s
   return text;
 }
 
-std::string Quoted(const std::vector<std::string>& words) {
+std::string Joined(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
   return text;
@@ -241,7 +241,7 @@ void Service::Serve(int node, fs::path taken) {
       Log(who + "refused: " + caller->refusal);
     } else {
       text = RunTool(dir, node, request.words, code);
-      Log(who + Quoted(request.words) + " -> exit code " + std::to_string(code));
+      Log(who + Joined(request.words) + " -> exit code " + std::to_string(code));
     }
   }
   if (!WriteAnswer(dir, node, text, code))

@@ -30,7 +30,7 @@ void AskHostToRereadUser(RunContext& ctx) {
       file->Seek(n);
       file->Read(bytes.data());
       const std::int32_t status = record.Number(node->Status);
-      if (!((status >> node->activeBit) & 1) || record.Number(node->User) != ctx.cmd.UserNum)
+      if (!node->Active(status) || record.Number(node->User) != ctx.cmd.UserNum)
         continue;
       record.SetNumber(node->Status, status | (1 << node->rereadBit));
       file->Seek(n);
