@@ -1,11 +1,14 @@
-// The members of TextReader that are the same on every platform: the lines cut from
-// the blocks read. Opening, reading a block and closing are in posix/text_file.cpp
-// and win32/text_file.cpp.
+// TextReader over the platform's calls of native_file.h: the lines cut from the
+// blocks read.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "platform/dos_error.h"
+#include "platform/fault_injection.h"
+#include "platform/native_file.h"
 #include "platform/text_file.h"
 
 namespace vext {
@@ -41,6 +44,34 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
 }
 
 TextReader::~TextReader() { Close(); }
+
+std::optional<TextReader> TextReader::Open(const std::string& dosName, int* error) {
+  native::Failure failure;
+  const int fd = native::Open(dosName, native::OpenMode::ReadOnly, failure);
+  if (error != nullptr) *error = fd < 0 ? failure.code : 0;
+  if (fd < 0) return std::nullopt;
+  return TextReader(fd, dosName);
+}
+
+void TextReader::Close() {
+  if (fd_ >= 0) native::CloseQuietly(fd_);
+  fd_ = -1;
+  pos_ = len_ = 0;
+  ended_ = true;
+}
+
+bool TextReader::Fill() {
+  if (ended_) return false;
+  if (fd_ < 0) throw DosError(kDosFileNotOpen, "read", name_);
+  if (FaultInjected(FaultOp::Read)) throw DosError(DosCodeForReadErrno(errno), "read", name_);
+  native::Failure failure;
+  const std::int64_t n = native::ReadAt(fd_, buffer_, sizeof buffer_, -1, failure);
+  if (n < 0) throw DosError(failure.code, "read" + failure.detail, name_);
+  pos_ = 0;
+  len_ = static_cast<std::size_t>(n);
+  if (n == 0) ended_ = true;
+  return n > 0;
+}
 
 bool TextReader::ReadLine(std::string& line, std::size_t maxKeep) {
   line.clear();
