@@ -3,7 +3,9 @@
 # folder, on Windows every X_win32.cpp (X_win32_test.cpp) takes the place of X.cpp
 # (X_test.cpp), and elsewhere the _win32 files are left out.
 
-if(WIN32)
+if(VEXT_DOS)
+  set(VEXT_PLATFORM_DIR dos)
+elseif(WIN32)
   set(VEXT_PLATFORM_DIR win32)
 else()
   set(VEXT_PLATFORM_DIR posix)

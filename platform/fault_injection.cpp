@@ -3,15 +3,33 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
 
 namespace vext {
 
 namespace {
 
 // Tests arm faults from one thread; the lock only keeps a stray second thread sound.
+// A spin on a flag, which every build has (the DOS one has no threads and no mutex).
+struct SpinLock {
+  std::atomic_flag flag = ATOMIC_FLAG_INIT;
+};
+
+class Hold {
+ public:
+  explicit Hold(SpinLock& lock) : lock_(lock) {
+    while (lock_.flag.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~Hold() { lock_.flag.clear(std::memory_order_release); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  SpinLock& lock_;
+};
+
 struct FaultState {
-  std::mutex lock;
+  SpinLock lock;
   int calls[kFaultOps] = {};
   FaultOp op = FaultOp::Open;
   int callNumber = 0;  // 0: count only
@@ -34,7 +52,7 @@ void Reset(FaultState& s) {
 
 void ArmFault(FaultOp op, int callNumber, int err, FaultEffect effect) {
   FaultState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
+  Hold hold(s.lock);
   Reset(s);
   s.op = op;
   s.callNumber = callNumber;
@@ -47,7 +65,7 @@ void CountFaultCalls() { ArmFault(FaultOp::Open, 0, 0); }
 
 void DisarmFaults() {
   FaultState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
+  Hold hold(s.lock);
   armed.store(false, std::memory_order_relaxed);
   Reset(s);
   s.callNumber = 0;
@@ -55,14 +73,14 @@ void DisarmFaults() {
 
 int FaultCalls(FaultOp op) {
   FaultState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
+  Hold hold(s.lock);
   return s.calls[static_cast<int>(op)];
 }
 
 bool FaultInjected(FaultOp op, std::size_t* count) {
   if (!armed.load(std::memory_order_relaxed)) return false;
   FaultState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
+  Hold hold(s.lock);
   const int n = ++s.calls[static_cast<int>(op)];
   if (s.callNumber == 0 || op != s.op || n != s.callNumber) return false;
   if (s.effect == FaultEffect::Kill) std::_Exit(kFaultKillStatus);

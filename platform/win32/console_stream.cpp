@@ -6,13 +6,11 @@
 #include <cstdlib>
 
 #include "platform/native_win32.h"
+#include "platform/sgr.h"
 
 namespace vext {
 
 namespace {
-
-// PC colour of each ANSI colour number (the inverse of the console's table).
-constexpr WORD kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 HANDLE ConsoleOf(std::FILE* out) {
   if (out == nullptr) return nullptr;
@@ -30,22 +28,6 @@ void WriteWide(HANDLE console, const std::string& utf8, std::size_t from, std::s
   ::MultiByteToWideChar(CP_UTF8, 0, utf8.data() + from, static_cast<int>(to - from), wide.data(), n);
   DWORD written;
   ::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-}
-
-// The attribute of one SGR sequence's parameters: 0 the console's own colours,
-// 30-37 and 90-97 the foreground, 40-47 the background.
-WORD ApplySgr(WORD attr, WORD plain, const std::string& params) {
-  std::size_t i = 0;
-  while (i <= params.size()) {
-    const std::size_t end = std::min(params.find(';', i), params.size());
-    const int n = end > i ? std::atoi(params.substr(i, end - i).c_str()) : 0;
-    if (n == 0) attr = plain;
-    else if (n >= 30 && n <= 37) attr = (attr & 0xF0) | kPcOfAnsi[n - 30];
-    else if (n >= 90 && n <= 97) attr = (attr & 0xF0) | kPcOfAnsi[n - 90] | 0x08;
-    else if (n >= 40 && n <= 47) attr = (attr & 0x0F) | (kPcOfAnsi[n - 40] << 4);
-    i = end + 1;
-  }
-  return attr;
 }
 
 }  // namespace
@@ -75,7 +57,7 @@ void WriteToStream(std::FILE* out, const std::string& text) {
       run = text.size();
       break;
     }
-    attr = ApplySgr(attr, plain, text.substr(i + 2, end - i - 2));
+    attr = ApplySgr(attr, plain, std::string_view(text).substr(i + 2, end - i - 2));
     ::SetConsoleTextAttribute(console, attr);
     i = end;
     run = end + 1;

@@ -3,19 +3,14 @@
 # host runs a door (COMMAND /C and the expanded line) against vext-spool, compared
 # with a direct run of vextril on a copy of the board. Usage: door_test.sh BUILD_DIR
 set -uo pipefail
-src=$(cd "$(dirname "$0")/../.." && pwd)
+. "$(dirname "$0")/lib.sh"
 build=$(cd "${1:-$src/build/release}" && pwd)
-work=$(mktemp -d)
 spool_pid=
 cleanup() {
   [ -n "$spool_pid" ] && kill "$spool_pid" 2>/dev/null
-  [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
+  dosbox_cleanup
 }
 trap cleanup EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
 
 # The shipped VEXTWAIT.COM is what its source assembles to.
 if command -v as >/dev/null && command -v ld >/dev/null &&
@@ -46,19 +41,6 @@ make_board() {
       -e 's/^TYPE VEXT.TXT\r$/&\n>>C:\\SHOWN.TXT TYPE VEXT.TXT\r/' \
       -e 's/^\(ECHO\.VEXT\.BAT:.*\)\r$/&\n>>C:\\SHOWN.TXT \1\r/' \
       "$src/samples/VEXT.BAT" > "$dir/VEXT/VEXT.BAT"
-}
-
-# dosbox DIR: runs DOSBox with C: at DIR and the autoexec lines of standard input.
-dosbox_run() {
-  local dir=$1 conf
-  conf=$(mktemp -p "$work" dosbox.XXXX)
-  {
-    printf '[sdl]\noutput=surface\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n'
-    printf '[cpu]\ncycles=max\n[autoexec]\nmount c "%s"\nc:\n' "$dir"
-    cat
-    printf 'exit\n'
-  } > "$conf"
-  timeout 300 dosbox -conf "$conf" -noconsole >/dev/null 2>&1
 }
 
 start_spool() {  # start_spool BOARD [LOG]

@@ -1,0 +1,66 @@
+// From the start-up to main: the unwinder told where the frames are, the static
+// constructors run, the environment and the words of the command line taken from DOS.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/command_words.h"
+#include "platform/dos/dos_call.h"
+
+extern "C" {
+extern char** environ;
+int main(int argc, char** argv);
+void __register_frame_info(const void* begin, void* object);
+extern const char __eh_frame_start[];
+using Constructor = void (*)();
+extern Constructor __init_array_start[];
+extern Constructor __init_array_end[];
+// The C++ run-time's handle of this module, for the destructors atexit runs.
+void* __dso_handle = &__dso_handle;
+[[noreturn]] void vx_start();
+}
+
+namespace {
+
+// The unwinder's bookkeeping of the one module (its struct object: six words and more).
+alignas(16) unsigned char frameObject[64];
+
+// "NAME=value" texts of the DOS environment, and after them the program's full path.
+std::vector<char*> environment;
+
+const char* ReadEnvironment() {
+  const volatile std::uint8_t* psp = vext::dos::Linear(vext::dos::Header().pspSegment * 16u);
+  const std::uint32_t segment = psp[0x2C] | (psp[0x2D] << 8);
+  const volatile std::uint8_t* env = vext::dos::Linear(segment * 16u);
+  std::size_t i = 0;
+  // The block is at most 32 KiB; a damaged one is cut there.
+  constexpr std::size_t kMax = 32768;
+  while (segment != 0 && i < kMax && env[i] != 0) {
+    std::string entry;
+    while (i < kMax && env[i] != 0) entry += static_cast<char>(env[i++]);
+    ++i;
+    environment.push_back(strdup(entry.c_str()));
+  }
+  environment.push_back(nullptr);
+  environ = environment.data();
+  if (segment == 0 || i + 3 >= kMax) return "";
+  i += 3;  // the ending NUL, then the count of strings that follow
+  std::string path;
+  while (i < kMax && env[i] != 0) path += static_cast<char>(env[i++]);
+  return strdup(path.c_str());
+}
+
+}  // namespace
+
+void vx_start() {
+  __register_frame_info(__eh_frame_start, frameObject);
+  for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
+  const char* program = ReadEnvironment();
+  static std::vector<std::string> words = vext::SplitDosWords(vext::dos::CommandTail());
+  static std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program));
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::exit(main(static_cast<int>(argv.size() - 1), argv.data()));
+}

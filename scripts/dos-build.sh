@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the DOS programs: the cross toolchain first where it is not built yet
+# (scripts/dos-toolchain.sh, once; about 5 minutes on 15 cores, half an hour on 2),
+# then build/dos/VEXTRIL.EXE. Prints the EXE's path last.
+#
+#   scripts/dos-build.sh [BUILD_DIR]      (default build/dos)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build/dos}
+prefix=$(scripts/dos-toolchain.sh --prefix)
+cmake -S . -B "$dir" -DVEXT_DOS=ON -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/dos-i386.cmake" -DVEXT_DOS_PREFIX="$prefix" >/dev/null
+cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" >&2
+echo "$dir/VEXTRIL.EXE"

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# VEXTRIL.EXE in Debian's DOSBox, headless, against the native vextril on a copy of
+# the same board: for every case the standard output (the native tool's UTF-8 and LF
+# as CP437 and CR LF, what DOS files hold), the ERRORLEVEL, and at the end every file
+# of the board. Usage: dos_tool_test.sh BUILD_DIR DOS_BUILD_DIR
+set -uo pipefail
+. "$(dirname "$0")/lib.sh"
+build=$(cd "${1:-$src/build/release}" && pwd)
+dosbuild=$(cd "${2:-$src/build/dos}" && pwd)
+trap dosbox_cleanup EXIT
+mkdir -p "$work/bin/OUT"
+cp "$dosbuild/VEXTRIL.EXE" "$work/bin/"
+# CODE.BAT K: the ERRORLEVEL into OUT\EK.TXT.
+for n in $(seq 255 -1 0); do
+  printf 'IF ERRORLEVEL %d IF NOT ERRORLEVEL %d ECHO code %d>D:\\OUT\\E%%1.TXT\r\n' "$n" $((n + 1)) "$n"
+done | sed '1s/IF NOT ERRORLEVEL 256 //' > "$work/bin/CODE.BAT"
+
+# A board as the tests use it: the sample board with the sample screen, a text with
+# a code at depth two (the BBS name holds the sysop's), and a caller whose handle
+# holds a blank.
+make_board() {  # make_board DIR GEN
+  "$build/vext-sample-board" "$1" --generation "$2" --user "Dos Caller" >/dev/null || return 1
+  cp "$src/samples/sample_screen.ans" "$1/ADDON/SCREEN.ANS"
+  printf 'Welcome to &BN, &HN.\r\nYou have &CR credits.\r\n' > "$1/ADDON/DEPTH.TXT"
+  python3 - "$1/RG/RENEGADE.DAT" <<'PY'
+import sys
+p = sys.argv[1]
+data = bytearray(open(p, 'rb').read())
+for name in (b"The Amber Lantern BBS",):
+    at = data.find(bytes([len(name)]) + name)
+    if at >= 0:
+        new = b"Board of &SN"
+        data[at:at + 1 + len(new)] = bytes([len(new)]) + new
+        break
+open(p, 'wb').write(data)
+PY
+}
+
+# Every case: "setup|words". setup is a shell command run in both boards before the
+# case (in the board's folder); the words are the DOS command line.
+letters=(
+  '|[Night Owl] R 100'
+  '|[Night Owl] B 25'
+  '|[Zephyr] C 1 Salem'
+  '|[Zephyr] F 2 Amiga'
+  '|[Acid Rain] N Pays'
+  '|[Acid Rain] S Eugene'
+  '|[Moondog] V B'
+  '|[Moondog] W Hello from DOS'
+  '|[Night Owl] P SCREEN.ANS SCREEN.OUT'
+  '|[Dos Caller] P DEPTH.TXT DEPTH.OUT'
+  '|[Night Owl] P DEPTH.TXT'
+  '|[Blue Thunder] D'
+  '|HELP'
+  '|HELP R'
+  '|HELP CMDINFO'
+  '|[Night Owl] X'
+  '|[Zephyr] W A long line of text to fill the command line of DOS up to its very end, nearly'
+  '|[Night Owl] R 5 NONVERBOSE'
+)
+errors=(
+  '|[N] R 5'
+  'rm RG/DATA/USERS.DAT|[Night Owl] R 5'
+  '|[Nobody Here] R 5'
+  'rm RG/RENEGADE.DAT|[Night Owl] R 5'
+  'rm -f RG/DATA/STRING.DAT|[Night Owl] R 5'
+  'rm ADDON/VEXTMCI.DAT|[Night Owl] P SCREEN.ANS SCREEN.OUT'
+  'rm ADDON/VEXTLEVS.DAT|[Zephyr] C 1 Salem'
+  '|[Zephyr] C 99 Salem'
+  'rm RG/DATA/USERS.IDX|[Night Owl] R 5'
+  'truncate -s 1001 RG/RENEGADE.DAT|[Night Owl] R 5'
+  'rm -f RG/DATA/SHORTMSG.DAT|[Night Owl] W Hi'
+  '|[Night Owl] P SCREEN.ANS NODIR\OUT.TXT'
+  'rm -r RG/DATA|[Night Owl] R 5'
+)
+
+# run_cases NAME GEN MODE CASE...: MODE one runs every case on one board, in turn;
+# MODE each gives each case a fresh board.
+total=0
+run_cases() {
+  local name=$1 gen=$2 mode=$3 k=0 c setup line dir
+  shift 3
+  local base=$work/$name script=$work/$name.autoexec
+  : > "$script"
+  for c in "$@"; do
+    k=$((k + 1))
+    setup=${c%%|*} line=${c#*|}
+    if [ "$mode" = one ] && [ $k -gt 1 ]; then dir=$base/1; else dir=$base/$k; fi
+    if [ ! -d "$dir" ]; then
+      make_board "$dir/dos" "$gen" && make_board "$dir/native" "$gen" || { fail "$name: boards"; return; }
+      printf 'z:\nmount -u c\nmount c "%s"\nc:\n' "$dir/dos" >> "$script"
+    fi
+    [ -n "$setup" ] && (cd "$dir/dos" && eval "$setup") && (cd "$dir/native" && eval "$setup")
+    printf 'cd \\ADDON\nD:\\VEXTRIL.EXE %s > D:\\OUT\\O%s%d.TXT\nCALL D:\\CODE.BAT %s%d\n' \
+      "$line" "$name" "$k" "$name" "$k" >> "$script"
+    read -r -a words <<< "$line"
+    (cd "$dir/native/ADDON" && VEXT_DRIVE_C=$dir/native "$build/vextril" "${words[@]}" \
+      > "$work/native.$name$k" 2>/dev/null; echo "code $?" > "$work/native.$name$k.code")
+  done
+  { printf 'mount d "%s"\n' "$work/bin"; cat "$script"; } | dosbox_run - 16 300 ||
+    fail "$name: DOSBox did not end by itself"
+  k=0
+  for c in "$@"; do
+    k=$((k + 1))
+    line=${c#*|} total=$((total + 1))
+    local want=$work/native.$name$k got=$work/bin/OUT/O$name$k.TXT
+    if ! cmp -s <(iconv -f UTF-8 -t CP437 "$want" | sed 's/$/\r/') "$got"; then
+      fail "$name: $line: the output differs"
+      diff <(iconv -f UTF-8 -t CP437 "$want" | sed 's/$/\r/' | cat -A) <(cat -A "$got" 2>&1) | head -6
+    fi
+    local wantCode gotCode
+    wantCode=$(cat "$want.code") gotCode=$(tr -d '\r\n' < "$work/bin/OUT/E$name$k.TXT" 2>/dev/null)
+    [ "$wantCode" = "$gotCode" ] || fail "$name: $line: ERRORLEVEL '$gotCode', native '$wantCode'"
+  done
+  for dir in "$base"/*; do
+    diff -r "$dir/native" "$dir/dos" >/dev/null ||
+      { fail "$name: the board's files differ"; diff -rq "$dir/native" "$dir/dos" | head -5; }
+  done
+}
+
+before=$failures
+for gen in G0 G1 G2 G4; do run_cases "L$gen" "$gen" one "${letters[@]}"; done
+[ $failures = "$before" ] && pass "every command letter on G0, G1, G2 and G4: output, ERRORLEVEL and files as native"
+before=$failures
+for gen in G0 G4; do run_cases "E$gen" "$gen" each "${errors[@]}"; done
+[ $failures = "$before" ] && pass "the numbered errors 1 to 10 and the run-time errors on G0 and G4: as native"
+
+exit $((failures > 0))
