@@ -7,13 +7,23 @@ set -uo pipefail
 . "$(dirname "$0")/lib.sh"
 build=$(cd "${1:-$src/build/release}" && pwd)
 dosbuild=$(cd "${2:-$src/build/dos}" && pwd)
-trap dosbox_cleanup EXIT
+# A file DOS cannot open for writing: immutable, which refuses root too, as DOSBox
+# runs here (a file's mode bits would not).
+immutable='chattr +i RG/DATA/USERS.DAT'
+touch "$work/probe" && chattr +i "$work/probe" 2>/dev/null && chattr -i "$work/probe" ||
+  { skip "no immutable files here: the read-only data file is not tried"; immutable='true'; }
+trap 'chattr -R -i "$work" 2>/dev/null; dosbox_cleanup' EXIT
 mkdir -p "$work/bin/OUT"
 cp "$dosbuild/VEXTRIL.EXE" "$work/bin/"
-# CODE.BAT K: the ERRORLEVEL into OUT\EK.TXT.
-for n in $(seq 255 -1 0); do
-  printf 'IF ERRORLEVEL %d IF NOT ERRORLEVEL %d ECHO code %d>D:\\OUT\\E%%1.TXT\r\n' "$n" $((n + 1)) "$n"
-done | sed '1s/IF NOT ERRORLEVEL 256 //' > "$work/bin/CODE.BAT"
+# CODE.BAT K: the ERRORLEVEL into OUT\EK.TXT. DOSBox opens a line's redirection even
+# where its IF is false, so each code has its label.
+{
+  for n in $(seq 255 -1 0); do printf 'IF ERRORLEVEL %d GOTO L%d\r\n' "$n" "$n"; done
+  for n in $(seq 0 255); do printf ':L%d\r\nECHO code %d>D:\\OUT\\E%%1.TXT\r\nGOTO END\r\n' "$n" "$n"; done
+  printf ':END\r\n'
+} > "$work/bin/CODE.BAT"
+# The native output as a DOS file holds it: CP437, each line end CR LF.
+dos_text() { iconv -f UTF-8 -t CP437 "$1" | perl -pe 's/(?<!\r)\n/\r\n/g'; }
 
 # A board as the tests use it: the sample board with the sample screen, a text with
 # a code at depth two (the BBS name holds the sysop's), and a caller whose handle
@@ -59,7 +69,7 @@ letters=(
   '|[Night Owl] R 5 NONVERBOSE'
 )
 errors=(
-  '|[N] R 5'
+  '|[Night Owl] F 9 Amiga'
   'rm RG/DATA/USERS.DAT|[Night Owl] R 5'
   '|[Nobody Here] R 5'
   'rm RG/RENEGADE.DAT|[Night Owl] R 5'
@@ -72,6 +82,7 @@ errors=(
   'rm -f RG/DATA/SHORTMSG.DAT|[Night Owl] W Hi'
   '|[Night Owl] P SCREEN.ANS NODIR\OUT.TXT'
   'rm -r RG/DATA|[Night Owl] R 5'
+  "$immutable|[Night Owl] R 5"
 )
 
 # run_cases NAME GEN MODE CASE...: MODE one runs every case on one board, in turn;
@@ -104,15 +115,16 @@ run_cases() {
     k=$((k + 1))
     line=${c#*|} total=$((total + 1))
     local want=$work/native.$name$k got=$work/bin/OUT/O$name$k.TXT
-    if ! cmp -s <(iconv -f UTF-8 -t CP437 "$want" | sed 's/$/\r/') "$got"; then
+    if ! cmp -s <(dos_text "$want") "$got"; then
       fail "$name: $line: the output differs"
-      diff <(iconv -f UTF-8 -t CP437 "$want" | sed 's/$/\r/' | cat -A) <(cat -A "$got" 2>&1) | head -6
+      diff <(dos_text "$want" | cat -A) <(cat -A "$got" 2>&1) | head -6
     fi
     local wantCode gotCode
     wantCode=$(cat "$want.code") gotCode=$(tr -d '\r\n' < "$work/bin/OUT/E$name$k.TXT" 2>/dev/null)
     [ "$wantCode" = "$gotCode" ] || fail "$name: $line: ERRORLEVEL '$gotCode', native '$wantCode'"
   done
   for dir in "$base"/*; do
+    chattr -R -i "$dir" 2>/dev/null
     diff -r "$dir/native" "$dir/dos" >/dev/null ||
       { fail "$name: the board's files differ"; diff -rq "$dir/native" "$dir/dos" | head -5; }
   done
