@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build with g++, and one with clang and
 # the address and undefined-behaviour sanitizers, so that both compilers see the
-# whole tree with -Werror; then the door through DOSBox (scripts/dosbox.sh, about
-# half a minute), a short run of every fuzz target, and the
+# whole tree with -Werror; then the DOSBox tests (scripts/dosbox.sh: the door through
+# the spool folder, and the DOS programs with their cross toolchain, built once and
+# cached: about 6 minutes on 15 cores the first time, a minute after), a short run of
+# every fuzz target, and the
 # Windows build under wine (scripts/windows.sh, about three minutes;
 # VEXT_SKIP_WINDOWS=1 leaves it out).
 set -euo pipefail
@@ -37,9 +39,13 @@ if command -v lintian >/dev/null 2>&1; then
 else
   summary+=("lintian: not installed, the .deb not checked")
 fi
-echo "== DOSBox: VEXT.BAT and vext-spool"
+echo "== DOSBox: VEXT.BAT and vext-spool, the DOS programs"
 scripts/dosbox.sh build/release
-summary+=("DOSBox door: all passed")
+if [ "${VEXT_SKIP_DOS:-}" = 1 ]; then
+  summary+=("DOSBox: the door passed; the DOS programs left out")
+else
+  summary+=("DOSBox: the door and the DOS programs passed")
+fi
 echo "== fuzz smoke"
 scripts/fuzz.sh --smoke
 summary+=("fuzz smoke: every target ran clean")
