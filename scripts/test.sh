@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build with g++, and one with clang and
 # the address and undefined-behaviour sanitizers, so that both compilers see the
-# whole tree with -Werror; then the door through DOSBox (scripts/dosbox.sh, about
+# whole tree with -Werror; then the door and the DOS start-up in DOSBox (scripts/dosbox.sh, about
 # half a minute), a short run of every fuzz target, and the
 # Windows build under wine (scripts/windows.sh, about three minutes;
 # VEXT_SKIP_WINDOWS=1 leaves it out).
@@ -39,7 +39,7 @@ else
 fi
 echo "== DOSBox: VEXT.BAT and vext-spool"
 scripts/dosbox.sh build/release
-summary+=("DOSBox door: all passed")
+summary+=("DOSBox door and DOS start-up: all passed")
 echo "== fuzz smoke"
 scripts/fuzz.sh --smoke
 summary+=("fuzz smoke: every target ran clean")

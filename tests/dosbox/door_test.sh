@@ -12,10 +12,7 @@ cleanup() {
   [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+. "$src/tests/dosbox/lib.sh"
 
 # The shipped VEXTWAIT.COM is what its source assembles to.
 if command -v as >/dev/null && command -v ld >/dev/null &&
@@ -46,19 +43,6 @@ make_board() {
       -e 's/^TYPE VEXT.TXT\r$/&\n>>C:\\SHOWN.TXT TYPE VEXT.TXT\r/' \
       -e 's/^\(ECHO\.VEXT\.BAT:.*\)\r$/&\n>>C:\\SHOWN.TXT \1\r/' \
       "$src/samples/VEXT.BAT" > "$dir/VEXT/VEXT.BAT"
-}
-
-# dosbox DIR: runs DOSBox with C: at DIR and the autoexec lines of standard input.
-dosbox_run() {
-  local dir=$1 conf
-  conf=$(mktemp -p "$work" dosbox.XXXX)
-  {
-    printf '[sdl]\noutput=surface\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n'
-    printf '[cpu]\ncycles=max\n[autoexec]\nmount c "%s"\nc:\n' "$dir"
-    cat
-    printf 'exit\n'
-  } > "$conf"
-  timeout 300 dosbox -conf "$conf" -noconsole >/dev/null 2>&1
 }
 
 start_spool() {  # start_spool BOARD [LOG]
