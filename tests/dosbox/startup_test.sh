@@ -21,6 +21,8 @@ if ! nasm -f bin -I "$src/platform/dos/startup/" -o "$work/stub.exe" "$src/platf
 fi
 cat "$work/stub.exe" "$work/payload.bin" > "$c/P.EXE"
 cat "$work/stub.exe" "$work/big.bin" > "$c/BIG.EXE"           # asks for 256 MiB of heap
+cp "$work/stub.exe" "$c/STUB.EXE"                               # no payload
+{ cat "$work/stub.exe"; head -c 1000 "$work/payload.bin"; } > "$c/CUT.EXE"  # cut short
 echo "stub.exe: $(stat -c %s "$work/stub.exe") bytes"
 
 # The memory the payload needs, in KiB: bssEnd + stack + minHeap, in whole pages.
@@ -43,6 +45,8 @@ cases=(
   "general protection fault|-|P.EXE gp|^Exception 0Dh at 00000810;$stops\$~^ERRORLEVEL 255\$"
   "Ctrl-C: int 23h in a DOS call|-|P.EXE ctrlc|^ERRORLEVEL 255\$"
   "a payload asking more than there is|-|BIG.EXE run 1|^Not enough memory: $big_kib KiB needed, [0-9]+ KiB free\.\$~^ERRORLEVEL 255\$"
+  "the stub without a payload|-|STUB.EXE run 1|^No 32-bit program follows the start-up code in C:\\\\STUB\\.EXE\\.\$~^ERRORLEVEL 255\$"
+  "a payload cut short|-|CUT.EXE run 1|^Cannot read C:\\\\CUT\\.EXE\\.\$~^ERRORLEVEL 255\$"
   "a run after every kind of end|-|P.EXE run 9|^$(ok_line 9)\$~^ERRORLEVEL 009\$"
   "memsize=1: no extended memory|[dosbox];memsize=1|P.EXE run 7|^(Not enough memory: $need_kib KiB needed, 0 KiB free\.|No XMS driver: .*)\$~^ERRORLEVEL 255\$"
   "memsize=4|[dosbox];memsize=4|P.EXE run 5|^$(ok_line 5)\$~^ERRORLEVEL 005\$"
