@@ -22,8 +22,9 @@ if [ ! -x "$build/vext-sample-board" ]; then
   cmake --build "$build" -j 8 --target vext-sample-board >/dev/null
 fi
 exe=$(scripts/dos-build.sh "${DOS_BUILD:-build/dos}" 2>/dev/null | tail -1)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 . tests/dosbox/lib.sh
-trap dosbox_cleanup EXIT
 
 board=$work/board
 "$root/$build/vext-sample-board" "$board" --generation G4 >/dev/null
@@ -46,7 +47,7 @@ loop=$(seq -s ' ' 1 "$runs")
   printf 'FOR %%%%I IN (1 2 3 4 5) DO COPY BIG.TXT OUT.TXT > NUL\r\nTICKS >> T.TXT\r\n'
   printf 'FOR %%%%I IN (1 2 3 4 5) DO VEXTRIL.EXE [Night Owl] P BIG.TXT OUT.TXT NONVERBOSE > NUL\r\nTICKS >> T.TXT\r\n'
 } > "$board/ADDON/BENCH.BAT"
-printf 'cd \\ADDON\nCALL BENCH.BAT\n' | dosbox_run "$board" 16 600
+printf 'cd \\ADDON\nCALL BENCH.BAT\n' | DOSBOX_TIMEOUT=600 dosbox_run "$board"
 mapfile -t t < <(tr -d '\r' < "$board/ADDON/T.TXT")
 [ ${#t[@]} -ge 5 ] || { echo "the benchmark did not finish"; exit 1; }
 size=$(stat -c %s "$exe")

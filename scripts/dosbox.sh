@@ -1,24 +1,36 @@
 #!/usr/bin/env bash
-# The DOSBox tests, headless (tests/dosbox/), on the release build: the door through
-# the spool folder; then the DOS programs, built first with the cross toolchain
-# (scripts/dos-build.sh; the toolchain is built once, about 5 minutes on 15 cores and
-# half an hour on 2, and cached outside the tree). Installs dosbox where it is
-# missing. VEXT_SKIP_DOS=1 leaves the DOS programs out.
-set -euo pipefail
+# The DOSBox tests (tests/dosbox/), headless in Debian's DOSBox: the door through the
+# spool folder on the release build; the DOS start-up, assembled with nasm; then the
+# DOS programs, built first with the cross toolchain (scripts/dos-build.sh; the
+# toolchain is built once, about 6 minutes on 15 cores and half an hour on 2, and
+# cached outside the tree). Installs dosbox and nasm where they are missing.
+# VEXT_SKIP_DOS=1 leaves the DOS programs out.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v dosbox >/dev/null 2>&1; then
-  echo "Installing: dosbox"
+missing=()
+command -v dosbox >/dev/null 2>&1 || missing+=(dosbox)
+command -v nasm >/dev/null 2>&1 || missing+=(nasm)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
   if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq dosbox >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null || exit 1
 fi
-tests/dosbox/door_test.sh "${1:-build/release}"
+status=0
+tests/dosbox/door_test.sh "${1:-build/release}" || status=1
+echo "== DOSBox: the DOS start-up"
+tests/dosbox/startup_test.sh || status=1
 if [ "${VEXT_SKIP_DOS:-}" = 1 ]; then
   echo "skipped: the DOS programs (VEXT_SKIP_DOS=1)"
-  exit 0
+  exit $status
 fi
-echo "== the DOS programs"
+echo "== DOSBox: the DOS programs"
 start=$(date +%s)
-scripts/dos-build.sh build/dos >/dev/null
-echo "built build/dos/VEXTRIL.EXE ($(stat -c %s build/dos/VEXTRIL.EXE) bytes) in $(( $(date +%s) - start )) s"
-tests/dosbox/dos_tool_test.sh "${1:-build/release}" build/dos
+if scripts/dos-build.sh build/dos >/dev/null; then
+  echo "built build/dos/VEXTRIL.EXE ($(stat -c %s build/dos/VEXTRIL.EXE) bytes) in $(($(date +%s) - start)) s"
+  tests/dosbox/dos_tool_test.sh "${1:-build/release}" build/dos || status=1
+else
+  echo "FAIL: the DOS build"
+  status=1
+fi
+exit $status

@@ -3,14 +3,16 @@
 # host runs a door (COMMAND /C and the expanded line) against vext-spool, compared
 # with a direct run of vextril on a copy of the board. Usage: door_test.sh BUILD_DIR
 set -uo pipefail
-. "$(dirname "$0")/lib.sh"
+src=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$src/build/release}" && pwd)
+work=$(mktemp -d)
 spool_pid=
 cleanup() {
   [ -n "$spool_pid" ] && kill "$spool_pid" 2>/dev/null
-  dosbox_cleanup
+  [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
+. "$src/tests/dosbox/lib.sh"
 
 # The shipped VEXTWAIT.COM is what its source assembles to.
 if command -v as >/dev/null && command -v ld >/dev/null &&

@@ -4,15 +4,17 @@
 # as CP437 and CR LF, what DOS files hold), the ERRORLEVEL, and at the end every file
 # of the board. Usage: dos_tool_test.sh BUILD_DIR DOS_BUILD_DIR
 set -uo pipefail
-. "$(dirname "$0")/lib.sh"
+src=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$src/build/release}" && pwd)
 dosbuild=$(cd "${2:-$src/build/dos}" && pwd)
+work=$(mktemp -d)
+. "$src/tests/dosbox/lib.sh"
 # A file DOS cannot open for writing: immutable, which refuses root too, as DOSBox
 # runs here (a file's mode bits would not).
 immutable='chattr +i RG/DATA/USERS.DAT'
 touch "$work/probe" && chattr +i "$work/probe" 2>/dev/null && chattr -i "$work/probe" ||
-  { skip "no immutable files here: the read-only data file is not tried"; immutable='true'; }
-trap 'chattr -R -i "$work" 2>/dev/null; dosbox_cleanup' EXIT
+  { echo "skipped: no immutable files here, the read-only data file is not tried"; immutable='true'; }
+trap 'chattr -R -i "$work" 2>/dev/null; [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 mkdir -p "$work/bin/OUT"
 cp "$dosbuild/VEXTRIL.EXE" "$work/bin/"
 # CODE.BAT K: the ERRORLEVEL into OUT\EK.TXT. DOSBox opens a line's redirection even
@@ -108,7 +110,7 @@ run_cases() {
     (cd "$dir/native/ADDON" && VEXT_DRIVE_C=$dir/native "$build/vextril" "${words[@]}" \
       > "$work/native.$name$k" 2>/dev/null; echo "code $?" > "$work/native.$name$k.code")
   done
-  { printf 'mount d "%s"\n' "$work/bin"; cat "$script"; } | dosbox_run - 16 300 ||
+  { printf 'mount d "%s"\n' "$work/bin"; cat "$script"; } | dosbox_run "$work/bin" ||
     fail "$name: DOSBox did not end by itself"
   k=0
   for c in "$@"; do

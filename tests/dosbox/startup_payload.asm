@@ -4,7 +4,8 @@
 ;                reads back PAYLOAD.TXT, touches its last byte, ends with CODE
 ;   div, gp      faults at DIV_AT, GP_AT
 ;   calls N      N calls of int 21h AH=30h through int 31h AX=0300h
-;   ctrlc        a Ctrl-C in the keyboard buffer, then a DOS read that checks it
+;   ctrlc        int 23h through int 31h AX=0300h, as DOS calls it for a Ctrl-C
+;                (DOSBox's own DOS never does)
 ; nasm -f bin [-DMINHEAP=N] -o payload.bin startup_payload.asm
 
         bits    32
@@ -212,12 +213,8 @@ cmd_calls:
         jmp     exit
 
 cmd_ctrlc:
-        mov     dword [regs + 28], 0500h        ; int 16h AH=05h: Ctrl-C, scan 2Eh
-        mov     dword [regs + 24], 2E03h
-        mov     bl, 16h
+        mov     bl, 23h
         call    rm_int
-        mov     eax, 0800h                      ; a read that checks for Ctrl-C
-        call    dos
         mov     esi, s_no_ctrlc
         call    put
         xor     al, al
@@ -305,7 +302,7 @@ s_last_ok   db ' last=ok', 0
 s_last_bad  db ' last=bad', 0
 s_calls     db 'calls done', 0
 s_calls_bad db 'calls: a bad DOS version', 0
-s_no_ctrlc  db 'no Ctrl-C seen', 0
+s_no_ctrlc  db 'still running after int 23h', 0
 file_name   db 'PAYLOAD.TXT', 0
 file_text   db 'written by the payload', 13, 10
 file_text_end:

@@ -13,6 +13,7 @@ pm_start:
         cld
         cmp     byte [mode], MODE_DPMI
         je      .load
+        clts                                    ; a VCPI switch may leave TS set
         mov     dword [pm_jmp], pm_back         ; from now on, calls come back there
         cmp     byte [mode], MODE_VCPI
         jne     .load

@@ -133,7 +133,10 @@ start:
 ; the payload's first byte.
 open_payload:
         mov     es, [psp_seg]
-        mov     es, [es:2Ch]
+        mov     ax, [es:2Ch]
+        test    ax, ax
+        jz      .unknown
+        mov     es, ax
         xor     di, di
         xor     al, al
         mov     cx, 8000h

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The DOS start-up (platform/dos/startup/) in Debian's DOSBox, headless: the stub and
+# the test payload (startup_payload.asm) are assembled with nasm and joined as DOS
+# programs, which run under CAPTURE.COM: their standard output and error go to a
+# file, followed by "ERRORLEVEL N". DOSBox takes the way of its own switch (real
+# mode, XMS). Usage: startup_test.sh
+set -uo pipefail
+src=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
+. "$src/tests/dosbox/lib.sh"
+
+c=$work/c
+mkdir -p "$c"
+if ! nasm -f bin -I "$src/platform/dos/startup/" -o "$work/stub.exe" "$src/platform/dos/startup/stub.asm" ||
+   ! nasm -f bin -o "$work/payload.bin" "$src/tests/dosbox/startup_payload.asm" ||
+   ! nasm -f bin -DMINHEAP=0x10000000 -o "$work/big.bin" "$src/tests/dosbox/startup_payload.asm" ||
+   ! nasm -f bin -o "$c/CAPTURE.COM" "$src/tests/dosbox/capture.asm"; then
+  echo "FAIL: nasm"
+  exit 1
+fi
+cat "$work/stub.exe" "$work/payload.bin" > "$c/P.EXE"
+cat "$work/stub.exe" "$work/big.bin" > "$c/BIG.EXE"           # asks for 256 MiB of heap
+cp "$work/stub.exe" "$c/STUB.EXE"                               # no payload
+{ cat "$work/stub.exe"; head -c 1000 "$work/payload.bin"; } > "$c/CUT.EXE"  # cut short
+echo "stub.exe: $(stat -c %s "$work/stub.exe") bytes"
+
+# The memory the payload needs, in KiB: bssEnd + stack + minHeap, in whole pages.
+bss_end=$(od -An -tu4 -j12 -N4 "$work/payload.bin" | tr -d ' ')
+kib() { echo $(( ((bss_end + 16384 + $1 + 4095) / 4096) * 4 )); }
+need_kib=$(kib 65536) big_kib=$(kib 268435456)
+
+ok_line() { echo "payload: tail=\\[run $1\\] mode=2 esp=ok bss=ok file=ok last=ok"; }
+stops=' the program stops\.'
+
+# The cases: NAME | DOSBox configuration ("-": the default, 16 MiB) | the command,
+# run under CAPTURE | what it prints: extended regular expressions, one a line,
+# joined by '~'.
+# One DOSBox runs each configuration's cases in turn, so each later case also
+# shows that the end before it left DOSBox running, with its XMS freed ("run" takes
+# all there is) and the payload's bss cleared (it dirties it on its way out).
+cases=(
+  "a run: tail, file, last byte, code|-|P.EXE run 7|^$(ok_line 7)\$~^ERRORLEVEL 007\$"
+  "division by zero|-|P.EXE div|^Exception 00h at 00000800;$stops\$~^ERRORLEVEL 255\$"
+  "general protection fault|-|P.EXE gp|^Exception 0Dh at 00000810;$stops\$~^ERRORLEVEL 255\$"
+  "Ctrl-C: int 23h in a DOS call|-|P.EXE ctrlc|^ERRORLEVEL 255\$"
+  "a payload asking more than there is|-|BIG.EXE run 1|^Not enough memory: $big_kib KiB needed, [0-9]+ KiB free\.\$~^ERRORLEVEL 255\$"
+  "the stub without a payload|-|STUB.EXE run 1|^No 32-bit program follows the start-up code in C:\\\\STUB\\.EXE\\.\$~^ERRORLEVEL 255\$"
+  "a payload cut short|-|CUT.EXE run 1|^Cannot read C:\\\\CUT\\.EXE\\.\$~^ERRORLEVEL 255\$"
+  "a run after every kind of end|-|P.EXE run 9|^$(ok_line 9)\$~^ERRORLEVEL 009\$"
+  "memsize=1: no extended memory|[dosbox];memsize=1|P.EXE run 7|^(Not enough memory: $need_kib KiB needed, 0 KiB free\.|No XMS driver: .*)\$~^ERRORLEVEL 255\$"
+  "memsize=4|[dosbox];memsize=4|P.EXE run 5|^$(ok_line 5)\$~^ERRORLEVEL 005\$"
+)
+
+confs=()
+for entry in "${cases[@]}"; do
+  IFS='|' read -r _ conf _ _ <<< "$entry"
+  [[ " ${confs[*]} " == *" $conf "* ]] || confs+=("$conf")
+done
+for conf in "${confs[@]}"; do
+  lines=() k=0
+  for entry in "${cases[@]}"; do
+    k=$((k + 1))
+    IFS='|' read -r _ this cmd _ <<< "$entry"
+    [ "$this" == "$conf" ] && lines+=("CAPTURE OUT$k.TXT $cmd")
+  done
+  extra=()
+  [ "$conf" != - ] && IFS=';' read -r -a extra <<< "$conf"
+  printf '%s\n' "${lines[@]}" 'ECHO done>DONE.TXT' | DOSBOX_TIMEOUT=60 dosbox_run "$c" "${extra[@]}"
+  status=$?
+  [ $status -eq 124 ] && fail "DOSBox ($conf) did not end within 60 s"
+  grep -q done "$c/DONE.TXT" 2>/dev/null || fail "DOSBox ($conf) did not reach its last line"
+  rm -f "$c/DONE.TXT"
+done
+
+k=0
+for entry in "${cases[@]}"; do
+  k=$((k + 1))
+  IFS='|' read -r name _ _ want <<< "$entry"
+  IFS='~' read -r -a patterns <<< "$want"
+  mapfile -t got < <(tr -d '\r' < "$c/OUT$k.TXT" 2>/dev/null)
+  good=$(( ${#got[@]} == ${#patterns[@]} ))
+  for i in "${!patterns[@]}"; do
+    [[ "${got[$i]:-}" =~ ${patterns[$i]} ]] || good=0
+  done
+  if [ $good = 1 ]; then pass "$name"; else fail "$name: got"; printf '  %s\n' "${got[@]}"; fi
+done
+[ "$(tr -d '\r' < "$c/PAYLOAD.TXT" 2>/dev/null)" == "written by the payload" ] &&
+  pass "the file the payload wrote" || fail "PAYLOAD.TXT"
+
+# ERRORLEVEL as DOS's own shell sees it, without CAPTURE.
+rm -f "$c/LEVEL.TXT"
+printf '%s\n' 'P.EXE run 4 >NUL' 'IF ERRORLEVEL 4 IF NOT ERRORLEVEL 5 ECHO four>LEVEL.TXT' |
+  DOSBOX_TIMEOUT=60 dosbox_run "$c"
+grep -q four "$c/LEVEL.TXT" 2>/dev/null && pass "ERRORLEVEL in the shell" || fail "ERRORLEVEL in the shell"
+
+# A million real-mode calls (int 21h AH=30h): timed, not judged by the time.
+start=$(date +%s%N)
+echo 'CAPTURE CALLS.TXT P.EXE calls 1000000' | DOSBOX_TIMEOUT=240 dosbox_run "$c"
+took=$(( ($(date +%s%N) - start) / 1000000 ))
+if [ "$(tr -d '\r' < "$c/CALLS.TXT" 2>/dev/null)" == $'calls done\nERRORLEVEL 000' ]; then
+  pass "a million int 31h AX=0300h calls, in $took ms with DOSBox's start"
+else
+  fail "a million calls"; cat "$c/CALLS.TXT" 2>/dev/null
+fi
+
+echo "skipped: V86 mode (VCPI, and a DPMI host): DOSBox 0.74 runs DOS in real mode," \
+  "never in V86 mode, and Debian has no DPMI host for it"
+
+exit $((failures > 0))
