@@ -88,6 +88,8 @@ way_vcpi:
         mov     fs, [pd_seg]
         or      dl, 3
         mov     [fs:4092], edx
+        mov     cx, [pd_seg]
+        shr     cx, 8
         inc     cx
         mov     ax, 0DE06h
         int     67h
