@@ -1,7 +1,8 @@
 ; The 32-bit payload of tests/dosbox/startup_test.sh, behind the start-up stub.
 ; Its first word says what it does:
 ;   run CODE     prints its checks of the loader's contract on one line, writes and
-;                reads back PAYLOAD.TXT, touches its last byte, ends with CODE
+;                reads back PAYLOAD.TXT, touches its last byte, calls the BIOS,
+;                ends with CODE
 ;   div, gp      faults at DIV_AT, GP_AT
 ;   calls N      N calls of int 21h AH=30h through int 31h AX=0300h
 ;   ctrlc        int 23h through int 31h AX=0300h, as DOS calls it for a Ctrl-C
@@ -109,6 +110,8 @@ cmd_run:
 .bss:   call    append
         call    file_check
         call    append
+        call    bios_check
+        call    append
         ; The last byte of the memory.
         mov     ebx, [memsize]
         mov     byte [ebx - 1], 5Ah
@@ -182,6 +185,36 @@ file_check:
         ret
 .bad:   mov     esi, s_file_bad
         pop     edi
+        ret
+
+; bios_check: int 10h, 16h, 1Ah and 2Fh through int 31h, their registers and
+; flags back; ESI the word for the line.
+bios_check:
+        push    edi
+        mov     esi, s_ints_bad
+        mov     dword [regs + 28], 0F00h        ; video mode: 80 columns
+        mov     bl, 10h
+        call    rm_int
+        cmp     ah, 80
+        jne     .end
+        mov     dword [regs + 28], 0100h        ; keyboard: no key, ZF set
+        mov     bl, 16h
+        call    rm_int
+        test    byte [regs + 32], 40h
+        jz      .end
+        mov     dword [regs + 28], 0            ; clock: ticks since midnight in
+        mov     dword [regs + 24], -1           ; CX:DX, 1800B0h a day
+        mov     bl, 1Ah
+        call    rm_int
+        cmp     word [regs + 24], 18h
+        ja      .end
+        mov     dword [regs + 28], 4300h        ; XMS installed
+        mov     bl, 2Fh
+        call    rm_int
+        cmp     al, 80h
+        jne     .end
+        mov     esi, s_ints_ok
+.end:   pop     edi
         ret
 
 cmd_div:
@@ -300,6 +333,8 @@ s_file_ok   db ' file=ok', 0
 s_file_bad  db ' file=bad', 0
 s_last_ok   db ' last=ok', 0
 s_last_bad  db ' last=bad', 0
+s_ints_ok   db ' ints=ok', 0
+s_ints_bad  db ' ints=bad', 0
 s_calls     db 'calls done', 0
 s_calls_bad db 'calls: a bad DOS version', 0
 s_no_ctrlc  db 'still running after int 23h', 0

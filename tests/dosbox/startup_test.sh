@@ -30,7 +30,7 @@ bss_end=$(od -An -tu4 -j12 -N4 "$work/payload.bin" | tr -d ' ')
 kib() { echo $(( ((bss_end + 16384 + $1 + 4095) / 4096) * 4 )); }
 need_kib=$(kib 65536) big_kib=$(kib 268435456)
 
-ok_line() { echo "payload: tail=\\[run $1\\] mode=2 esp=ok bss=ok file=ok last=ok"; }
+ok_line() { echo "payload: tail=\\[run $1\\] mode=2 esp=ok bss=ok file=ok ints=ok last=ok"; }
 stops=' the program stops\.'
 
 # The cases: NAME | DOSBox configuration ("-": the default, 16 MiB) | the command,
@@ -40,7 +40,7 @@ stops=' the program stops\.'
 # shows that the end before it left DOSBox running, with its XMS freed ("run" takes
 # all there is) and the payload's bss cleared (it dirties it on its way out).
 cases=(
-  "a run: tail, file, last byte, code|-|P.EXE run 7|^$(ok_line 7)\$~^ERRORLEVEL 007\$"
+  "a run: tail, file, BIOS calls, last byte, code|-|P.EXE run 7|^$(ok_line 7)\$~^ERRORLEVEL 007\$"
   "division by zero|-|P.EXE div|^Exception 00h at 00000800;$stops\$~^ERRORLEVEL 255\$"
   "general protection fault|-|P.EXE gp|^Exception 0Dh at 00000810;$stops\$~^ERRORLEVEL 255\$"
   "Ctrl-C: int 23h in a DOS call|-|P.EXE ctrlc|^ERRORLEVEL 255\$"

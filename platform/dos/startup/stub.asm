@@ -381,7 +381,7 @@ msg_mem_needed  db ' KiB needed, ', 0
 msg_mem_free    db ' KiB free.', 0
 msg_noxms       db 'No XMS driver: load HIMEM.SYS (DEVICE=HIMEM.SYS in CONFIG.SYS).', 0
 msg_a20         db 'The XMS driver did not enable the A20 line.', 0
-msg_noway       db 'The CPU runs in V86 mode with neither DPMI nor VCPI: load a DPMI host (HDPMI32) or an EMM386 that provides VCPI.', 0
+msg_noway       db 'V86 mode without DPMI or VCPI: load a DPMI host (HDPMI32) or EMM386 with VCPI.', 0
 msg_dpmi        db 'The DPMI host did not switch this program to protected mode.', 0
 
 %include "way_dpmi.asm"

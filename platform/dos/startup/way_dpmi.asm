@@ -1,5 +1,5 @@
 ; Way 1: a DPMI 0.9 host with 32-bit clients. The host does the switches, the
-; program's int 31h and int 21h go to it unchanged; this part only gets the
+; program's int 31h and int 21h go to it unchanged; this file only gets the
 ; descriptors and the memory, hooks the exceptions and Ctrl-C, and enters pm_start.
 ; Entered with ES:DI the host's mode switch, SI its paragraphs of private data.
 

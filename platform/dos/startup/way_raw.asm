@@ -88,6 +88,8 @@ way_vcpi:
         mov     fs, [pd_seg]
         or      dl, 3
         mov     [fs:4092], edx
+        mov     cx, [pd_seg]
+        shr     cx, 8
         inc     cx
         mov     ax, 0DE06h
         int     67h
@@ -312,29 +314,22 @@ setup_raw:
         mov     eax, [stub_lin]
         add     eax, gdt
         mov     [gdtr + 2], eax
-        mov     word [idtr], IDT_ENTRIES * 8 - 1
         mov     eax, [stub_lin]
         add     eax, idt
         mov     [idtr + 2], eax
-        mov     word [rm_idtr], 3FFh
-        ; Exceptions 0-1Fh, int 21h and int 31h: 32-bit interrupt gates.
-        mov     di, idt
-        mov     ax, exc_stubs
-        mov     cx, 32
-.gate:  call    set_gate
-        add     ax, 4
-        add     di, 8
-        loop    .gate
-        mov     di, idt + 21h * 8
-        mov     ax, pm_int21
-        call    set_gate
-        mov     di, idt + 31h * 8
-        mov     ax, pm_int31
-        call    set_gate
+        mov     dword [rm_idtr], 3FFh
+        mov     word [rm_idtr + 4], 0
         mov     word [tss_main + 66h], 104      ; no I/O bitmap
-        mov     word [tss_df + 66h], 104
         cmp     byte [mode], MODE_VCPI
         jne     .conts
+        push    ds
+        pop     es
+        mov     di, tss_main                    ; both, which are adjacent
+        mov     cx, 2 * 104 / 2
+        xor     ax, ax
+        rep     stosw
+        mov     word [tss_main + 66h], 104
+        mov     word [tss_df + 66h], 104
         ; Under VCPI a double fault (a fault while pushing on a stack that is not
         ; mapped) runs as a task on a stack of its own.
         mov     dword [idt + 8 * 8], SEL_TSS_DF << 16
@@ -378,12 +373,23 @@ setup_raw:
         mov     byte [hooked23], 1
         jmp     rm_to_pm
 
-set_gate:                                       ; DI: the gate, AX: the offset
-        mov     [di], ax
-        mov     word [di + 2], SEL_LCODE
-        mov     word [di + 4], 8E00h
-        mov     word [di + 6], 0
-        ret
+; The IDT, whole in the image: a start-up in DOSBox pays for every instruction.
+%macro  GATE 1
+        dw      %1, SEL_LCODE, 8E00h, 0
+%endmacro
+        align   8
+idt:
+%assign n 0
+%rep 32
+        GATE    exc_stubs + n * 4
+%assign n n + 1
+%endrep
+        times   21h * 8 - ($ - idt) db 0
+        GATE    pm_int21
+        times   31h * 8 - ($ - idt) db 0
+        GATE    pm_int31
+idtr    dw      IDT_ENTRIES * 8 - 1
+        dd      0
 
 ; rm_to_pm: from real or V86 mode to pm_jmp, interrupts off. DS is the stub's.
 rm_to_pm:
