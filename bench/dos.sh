@@ -2,10 +2,10 @@
 # The DOS programs in Debian's DOSBox at cycles=max, each figure against a peer timed
 # in the same DOSBox session by the BIOS clock (ticks of 55 ms, over many runs):
 #  - VEXTRIL.EXE's size (goal: at most 1 MiB);
-#  - start-up: `VEXTRIL HELP > NUL` against a COM program that does nothing, RUNS
-#    times each (goal: within 3x);
-#  - P on a 1 MB text with a code every 40 bytes against COPY of the same file
-#    (goal: P at least half as fast as COPY, a ratio of 2 or less).
+#  - start-up: `VEXTRIL HELP > NUL` RUNS times against a COM program that does
+#    nothing, 25 times as often (goal: within 3x);
+#  - P on a 1 MB text with a code every 40 bytes, 5 times, against COPY of the same
+#    file, 50 times (goal: P at least half as fast as COPY, a ratio of 2 or less).
 # Builds what is missing (scripts/dos-build.sh; the release build for the board).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,9 +21,10 @@ if [ ! -x "$build/vext-sample-board" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j 8 --target vext-sample-board >/dev/null
 fi
-exe=$(scripts/dos-build.sh "${DOS_BUILD:-build/dos}" 2>/dev/null | tail -1)
+# DOS_EXE: an EXE built already (else scripts/dos-build.sh builds build/dos).
+exe=${DOS_EXE:-$(scripts/dos-build.sh "${DOS_BUILD:-build/dos}" 2>/dev/null | tail -1)}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 . tests/dosbox/lib.sh
 
 board=$work/board
@@ -40,23 +41,30 @@ import sys
 line = b"Hello &HN, you have &CR credits left.\r\n"  # 40 bytes, one code each
 open(sys.argv[1], "wb").write(line * ((1 << 20) // len(line) + 1))
 PY
-loop=$(seq -s ' ' 1 "$runs")
+# DOSBox's shell has no FOR: each run is a line of its own.
+times() { for _ in $(seq "$1"); do printf '%s\r\n' "$2"; done; }
 {
-  printf '@ECHO OFF\r\nTICKS > T.TXT\r\nFOR %%%%I IN (%s) DO EMPTY.COM\r\nTICKS >> T.TXT\r\n' "$loop"
-  printf 'FOR %%%%I IN (%s) DO VEXTRIL.EXE HELP > NUL\r\nTICKS >> T.TXT\r\n' "$loop"
-  printf 'FOR %%%%I IN (1 2 3 4 5) DO COPY BIG.TXT OUT.TXT > NUL\r\nTICKS >> T.TXT\r\n'
-  printf 'FOR %%%%I IN (1 2 3 4 5) DO VEXTRIL.EXE [Night Owl] P BIG.TXT OUT.TXT NONVERBOSE > NUL\r\nTICKS >> T.TXT\r\n'
+  printf '@ECHO OFF\r\nTICKS > T.TXT\r\n'
+  times $((runs * 25)) 'EMPTY.COM'
+  printf 'TICKS >> T.TXT\r\n'
+  times "$runs" 'VEXTRIL.EXE HELP > NUL'
+  printf 'TICKS >> T.TXT\r\n'
+  times 50 'COPY BIG.TXT OUT.TXT > NUL'
+  printf 'TICKS >> T.TXT\r\n'
+  times 5 'VEXTRIL.EXE [Night Owl] P BIG.TXT OUT.TXT NONVERBOSE > NUL'
+  printf 'TICKS >> T.TXT\r\n'
 } > "$board/ADDON/BENCH.BAT"
 printf 'cd \\ADDON\nCALL BENCH.BAT\n' | DOSBOX_TIMEOUT=600 dosbox_run "$board"
 mapfile -t t < <(tr -d '\r' < "$board/ADDON/T.TXT")
 [ ${#t[@]} -ge 5 ] || { echo "the benchmark did not finish"; exit 1; }
 size=$(stat -c %s "$exe")
+for i in 0 1 2 3 4; do t[i]=$((10#${t[i]})); done
 empty=$((t[1] - t[0])) help=$((t[2] - t[1])) copy=$((t[3] - t[2])) p=$((t[4] - t[3]))
 awk -v size="$size" -v runs="$runs" -v empty="$empty" -v help="$help" -v copy="$copy" -v p="$p" 'BEGIN {
   tick = 54.925
   printf "VEXTRIL.EXE: %d bytes, %.2f of 1 MiB\n", size, size / 1048576
   printf "start-up: HELP > NUL %.1f ms, empty COM %.1f ms a run: %.2f (goal 3 or less)\n",
-    help * tick / runs, empty * tick / runs, help / (empty ? empty : 1)
+    help * tick / runs, empty * tick / (runs * 25), help * 25 / (empty ? empty : 1)
   printf "P on 1 MB, a code every 40 bytes: %.0f ms, COPY %.0f ms: %.2f (goal 2 or less)\n",
-    p * tick / 5, copy * tick / 5, p / (copy ? copy : 1)
+    p * tick / 5, copy * tick / 50, p * 10 / (copy ? copy : 1)
 }'
