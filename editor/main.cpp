@@ -9,6 +9,7 @@
 #include "editor/editor_context.h"
 #include "editor/main_menu.h"
 #include "generated/vext_version.h"
+#include "platform/console_stream.h"
 #include "platform/cp437.h"
 #include "platform/directory_lock.h"
 #include "platform/dos_error.h"
@@ -43,11 +44,10 @@ int AnswerCommandLine(int argc, char** argv) {
 }
 
 // Every line vextcfg prints goes through the glyph table: a file or terminal name
-// that holds control bytes must not retitle or recolour the sysop's terminal.
+// that holds control bytes must not retitle or recolour the sysop's terminal. The
+// console's stream shows the glyphs as the platform's console does.
 void PrintLine(std::FILE* out, std::string_view text) {
-  const std::string line = Cp437StringToUtf8(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), out);
-  std::fflush(out);
+  WriteToStream(out, Cp437StringToUtf8(text) + "\n");
 }
 
 // One editor per directory: two would write over each other's MCI and level files.
