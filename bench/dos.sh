@@ -5,7 +5,17 @@
 #  - start-up: `VEXTRIL HELP > NUL` RUNS times against a COM program that does
 #    nothing, 25 times as often (goal: within 3x);
 #  - P on a 1 MB text with a code every 40 bytes, 5 times, against COPY of the same
-#    file, 50 times (goal: P at least half as fast as COPY, a ratio of 2 or less).
+#    file, 50 times (goal: P at least half as fast as COPY, a ratio of 2 or less);
+#  - VEXTCFG.EXE's size;
+#  - VEXTCFG.EXE from its start to the main menu, RUNS times (each run: start, the
+#    menu, Esc, the setup saved, DOS's screen back; goal: under 0.2 s), against
+#    VEXTRIL.EXE's start-up above;
+#  - a full repaint of the MCI list: a page down through 840 codes (20 pages of 42)
+#    and Home, 100 times in a run, 3 runs less 3 runs of the list alone, against
+#    PAINT.COM, which fills the screen through the BIOS (int 10h, a character at a
+#    time), 50 times.
+# DOSBox's own commands (COPY, the shell's loading of a program) take no time on
+# its clock: the peers that are programs of the emulated machine count.
 # Builds what is missing (scripts/dos-build.sh; the release build for the board).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +40,24 @@ trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 board=$work/board
 "$root/$build/vext-sample-board" "$board" --generation G4 >/dev/null
 cp "$exe" "$board/ADDON/"
+cfg=$(dirname "$exe")/VEXTCFG.EXE
+cp "$cfg" "$board/ADDON/"
+nasm -f bin -o "$board/ADDON/KEYFEED.COM" tests/dosbox/keyfeed.asm
+: > "$board/ADDON/NOKEYS.BIN"
+# The list: 840 codes, AA to ZZ without digits, each to item 1.
+python3 - "$board/ADDON/VEXTMCI.DAT" "$board/ADDON/KEYS.BIN" "$board/ADDON/LIST.BIN" <<'PY'
+import itertools, string, struct, sys
+codes = [a + b for a, b in itertools.product(string.ascii_uppercase, repeat=2)][:840]
+open(sys.argv[1], 'wb').write(b''.join(bytes([2]) + c.encode() + struct.pack('<h', 1) +
+                                       bytes(9) for c in codes))
+esc, pgdn, home = 0x011B, 0x51E0, 0x47E0
+for path, cycles in ((sys.argv[2], 100), (sys.argv[3], 0)):
+    words = ([ord('2')] + ([pgdn] * 19 + [home]) * cycles + [esc, esc]) * 3
+    open(path, 'wb').write(struct.pack('<%dH' % len(words), *words))
+PY
+# PAINT.COM: 2000 characters through int 10h's teletype.
+printf 'org 100h\nmov cx,2000\nnext: mov ax,0E78h\nxor bx,bx\npush cx\nint 10h\npop cx\nloop next\nret\n' > "$work/paint.asm"
+nasm -f bin -o "$board/ADDON/PAINT.COM" "$work/paint.asm"
 # TICKS.COM prints the BIOS tick count; EMPTY.COM ends at once.
 printf 'org 100h\npush ds\nxor ax,ax\nmov ds,ax\nmov ax,[46Ch]\nmov dx,[46Eh]\npop ds\nmov di,buf+10\nmov bx,10\nmov cx,10\n' > "$work/ticks.asm"
 printf 'next: push ax\nmov ax,dx\nxor dx,dx\ndiv bx\nmov si,ax\npop ax\ndiv bx\ndec di\nadd dl,30h\nmov [di],dl\nmov dx,si\nloop next\n' >> "$work/ticks.asm"
@@ -53,18 +81,39 @@ times() { for _ in $(seq "$1"); do printf '%s\r\n' "$2"; done; }
   printf 'TICKS >> T.TXT\r\n'
   times 5 'VEXTRIL.EXE [Night Owl] P BIG.TXT OUT.TXT NONVERBOSE > NUL'
   printf 'TICKS >> T.TXT\r\n'
+  # An empty key list reads as Esc, for every run.
+  printf 'KEYFEED I NOKEYS.BIN C:\\S\r\n'
+  printf 'TICKS >> T.TXT\r\n'
+  times "$runs" 'VEXTCFG.EXE'
+  printf 'TICKS >> T.TXT\r\nKEYFEED I LIST.BIN C:\\S\r\n'
+  printf 'TICKS >> T.TXT\r\n'
+  times 3 'VEXTCFG.EXE'
+  printf 'TICKS >> T.TXT\r\nKEYFEED I KEYS.BIN C:\\S\r\n'
+  printf 'TICKS >> T.TXT\r\n'
+  times 3 'VEXTCFG.EXE'
+  printf 'TICKS >> T.TXT\r\n'
+  times 50 'PAINT.COM'
+  printf 'TICKS >> T.TXT\r\n'
 } > "$board/ADDON/BENCH.BAT"
 printf 'cd \\ADDON\nCALL BENCH.BAT\n' | DOSBOX_TIMEOUT=600 dosbox_run "$board"
 mapfile -t t < <(tr -d '\r' < "$board/ADDON/T.TXT")
-[ ${#t[@]} -ge 5 ] || { echo "the benchmark did not finish"; exit 1; }
-size=$(stat -c %s "$exe")
-for i in 0 1 2 3 4; do t[i]=$((10#${t[i]})); done
+[ ${#t[@]} -ge 12 ] || { echo "the benchmark did not finish"; exit 1; }
+size=$(stat -c %s "$exe") cfgsize=$(stat -c %s "$cfg")
+for i in $(seq 0 11); do t[i]=$((10#${t[i]})); done
 empty=$((t[1] - t[0])) help=$((t[2] - t[1])) copy=$((t[3] - t[2])) p=$((t[4] - t[3]))
-awk -v size="$size" -v runs="$runs" -v empty="$empty" -v help="$help" -v copy="$copy" -v p="$p" 'BEGIN {
+menu=$((t[6] - t[5])) list=$((t[8] - t[7])) pages=$((t[10] - t[9])) paint=$((t[11] - t[10]))
+awk -v size="$size" -v runs="$runs" -v empty="$empty" -v help="$help" -v copy="$copy" -v p="$p" \
+    -v cfgsize="$cfgsize" -v menu="$menu" -v list="$list" -v pages="$pages" -v paint="$paint" 'BEGIN {
   tick = 54.925
   printf "VEXTRIL.EXE: %d bytes, %.2f of 1 MiB\n", size, size / 1048576
   printf "start-up: HELP > NUL %.1f ms, empty COM %.1f ms a run: %.2f (goal 3 or less)\n",
     help * tick / runs, empty * tick / (runs * 25), help * 25 / (empty ? empty : 1)
   printf "P on 1 MB, a code every 40 bytes: %.0f ms, COPY %.0f ms: %.2f (goal 2 or less)\n",
     p * tick / 5, copy * tick / 50, p * 10 / (copy ? copy : 1)
+  printf "VEXTCFG.EXE: %d bytes, %.2f of 1 MiB\n", cfgsize, cfgsize / 1048576
+  printf "VEXTCFG.EXE to its main menu (and out): %.1f ms a run, %.2f of the goal 0.2 s; VEXTRIL HELP %.1f ms: %.2f\n",
+    menu * tick / runs, menu * tick / runs / 200, help * tick / runs, menu / (help ? help : 1)
+  page = (pages - list) * tick / 6000
+  printf "MCI list repainted a page down: %.2f ms a page, %.0f ms through the 840 codes; PAINT.COM %.1f ms: %.2f\n",
+    page, page * 20, paint * tick / 50, page * 50 / (paint ? paint * tick : 1)
 }'

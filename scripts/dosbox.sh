@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The DOSBox tests (tests/dosbox/), headless in Debian's DOSBox: the door through the
 # spool folder on the release build; the DOS start-up, assembled with nasm; then the
-# DOS programs, built first with the cross toolchain (scripts/dos-build.sh; the
-# toolchain is built once, about 6 minutes on 15 cores and half an hour on 2, and
-# cached outside the tree). Installs dosbox and nasm where they are missing.
+# DOS programs (VEXTRIL.EXE and VEXTCFG.EXE against the native programs, and the DOS
+# zip), built first with the cross toolchain (scripts/dos-build.sh; the toolchain is
+# built once, about 6 minutes on 15 cores and half an hour on 2, and cached outside
+# the tree). Installs dosbox and nasm where they are missing.
 # VEXT_SKIP_DOS=1 leaves the DOS programs out.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -27,8 +28,11 @@ fi
 echo "== DOSBox: the DOS programs"
 start=$(date +%s)
 if scripts/dos-build.sh build/dos >/dev/null; then
-  echo "built build/dos/VEXTRIL.EXE ($(stat -c %s build/dos/VEXTRIL.EXE) bytes) in $(($(date +%s) - start)) s"
+  echo "built build/dos/VEXTRIL.EXE ($(stat -c %s build/dos/VEXTRIL.EXE) bytes)," \
+    "VEXTCFG.EXE ($(stat -c %s build/dos/VEXTCFG.EXE) bytes) and the DOS zip in $(($(date +%s) - start)) s"
   tests/dosbox/dos_tool_test.sh "${1:-build/release}" build/dos || status=1
+  tests/dosbox/editor_test.sh "${1:-build/release}" build/dos || status=1
+  tests/dosbox/dos_zip_test.sh "${1:-build/release}" build/dos || status=1
 else
   echo "FAIL: the DOS build"
   status=1
