@@ -25,13 +25,14 @@ nasm -f bin -o "$work/bin/CAPTURE.COM" "$src/tests/dosbox/capture.asm" || { fail
 # keys FILE SCRIPT: SCRIPT's keys as KEYFEED's words. Characters stand for
 # themselves; {.} is a mark; {Name} a key: Enter Esc BS Tab F1-F10, the grey keys Up
 # Down Left Right Home End PgUp PgDn Ins Del (E0h, as an enhanced keyboard gives them)
-# and with a "k" in front the keypad's (0), Brk for Ctrl-Break (0000h).
+# and with a "k" in front the keypad's (0), CtrlC, and Brk for Ctrl-Break (0000h).
 keys() {
   python3 - "$1" "$2" <<'PY'
 import re, struct, sys
 grey = dict(Up=0x48, Down=0x50, Left=0x4B, Right=0x4D, Home=0x47, End=0x4F,
             PgUp=0x49, PgDn=0x51, Ins=0x52, Del=0x53)
-named = {'.': 0xFFFF, 'Enter': 0x1C0D, 'Esc': 0x011B, 'BS': 0x0E08, 'Tab': 0x0F09, 'Brk': 0}
+named = {'.': 0xFFFF, 'Enter': 0x1C0D, 'Esc': 0x011B, 'BS': 0x0E08, 'Tab': 0x0F09, 'Brk': 0,
+         'CtrlC': 0x2E03}
 named.update({'F%d' % n: (0x3A + n) << 8 for n in range(1, 11)})
 named.update({k: v << 8 | 0xE0 for k, v in grey.items()})
 named.update({'k' + k: v << 8 for k, v in grey.items()})
@@ -69,8 +70,8 @@ PY
 
 # The cases: "name|keys". The board is the sample board with its screen as SAMPLE.ANS.
 cases=(
-  'menu|{.}{Right}{.}{kRight}{.}{Left}{kLeft}{.}3{.}{Esc}{.}Q'
-  'bbsinfo|1{.}1{.}{End}{BS}{.}X\{Enter}{.}2{.}{Home}{Del}{Del}{.}{Esc}{.}{Esc}'
+  'menu|{.}{Right}{.}{kRight}{.}{Left}{kLeft}{.}{CtrlC}{.}3{.}{Esc}{.}Q'
+  'bbsinfo|1{.}1{.}{End}{BS}{CtrlC}{.}X\{Enter}{.}2{.}{Home}{Del}{Del}{.}{Esc}{.}{Esc}'
   'mciform|2{.}{Down}{Down}{Enter}{.}{Del}{Del}{Del}?{Enter}{.}{Down}{Down}{PgDn}{.}{End}{.}{Enter}{.}{F2}{.}ZQ{Enter}{.}44{Enter}{.}{Esc}{Esc}{Esc}'
   'picker|2{.}{F2}KQ{Enter}?{Enter}{.}{PgDn}{PgDn}{.}{Esc}{.}150{Enter}{.}VOTE{Enter}{.}{F3}{.}Y{.}{Esc}{Esc}'
   'level|3{.}{F2}{.}A{Del}20{Enter}{.}6met.ans{Enter}7met.out{Enter}{.}0{Del}2{Enter}Silver member now{Enter}{.}{Left}{.}{End}{.}{Esc}{.}{Esc}'
