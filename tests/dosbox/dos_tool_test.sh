@@ -68,7 +68,7 @@ letters=(
   '|HELP R'
   '|HELP CMDINFO'
   '|[Night Owl] X'
-  '|[Zephyr] W A long line of text to fill the command line of DOS up to its very end, nearly'
+  '|[Zephyr] W A long line of text that fills the command line of DOS nearly to its end, one hundred and twenty characters..'
   '|[Night Owl] R 5 NONVERBOSE'
 )
 errors=(
