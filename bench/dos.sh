@@ -6,6 +6,8 @@
 #    nothing, 25 times as often (goal: within 3x);
 #  - P on a 1 MB text with a code every 40 bytes, 5 times, against COPY of the same
 #    file, 50 times (goal: P at least half as fast as COPY, a ratio of 2 or less).
+# DOSBox runs COM programs and COPY natively fast, at host speed, while the 32-bit
+# program's instructions are emulated: in DOSBox both peers are far out of reach.
 # Builds what is missing (scripts/dos-build.sh; the release build for the board).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,11 +62,14 @@ mapfile -t t < <(tr -d '\r' < "$board/ADDON/T.TXT")
 size=$(stat -c %s "$exe")
 for i in 0 1 2 3 4; do t[i]=$((10#${t[i]})); done
 empty=$((t[1] - t[0])) help=$((t[2] - t[1])) copy=$((t[3] - t[2])) p=$((t[4] - t[3]))
+# A peer that took less than one tick in all its runs gives a bound: "over" the ratio.
 awk -v size="$size" -v runs="$runs" -v empty="$empty" -v help="$help" -v copy="$copy" -v p="$p" 'BEGIN {
   tick = 54.925
-  printf "VEXTRIL.EXE: %d bytes, %.2f of 1 MiB\n", size, size / 1048576
-  printf "start-up: HELP > NUL %.1f ms, empty COM %.1f ms a run: %.2f (goal 3 or less)\n",
-    help * tick / runs, empty * tick / (runs * 25), help * 25 / (empty ? empty : 1)
-  printf "P on 1 MB, a code every 40 bytes: %.0f ms, COPY %.0f ms: %.2f (goal 2 or less)\n",
-    p * tick / 5, copy * tick / 50, p * 10 / (copy ? copy : 1)
+  printf "VEXTRIL.EXE: %d bytes, %.2f of 1 MiB (goal 1 or less)\n", size, size / 1048576
+  printf "start-up: HELP > NUL %.1f ms a run, empty COM %s ms: %s%.0f (goal 3 or less)\n",
+    help * tick / runs, empty ? sprintf("%.3f", empty * tick / (runs * 25)) : sprintf("under %.3f", tick / (runs * 25)),
+    empty ? "" : "over ", help * 25 / (empty ? empty : 1)
+  printf "P on 1 MB, a code every 40 bytes: %.0f ms, COPY %s ms: %s%.0f (goal 2 or less)\n",
+    p * tick / 5, copy ? sprintf("%.1f", copy * tick / 50) : sprintf("under %.1f", tick / 50),
+    copy ? "" : "over ", p * 10 / (copy ? copy : 1)
 }'
