@@ -14,8 +14,9 @@
 #    and Home, 100 times in a run, 3 runs less 3 runs of the list alone, against
 #    PAINT.COM, which fills the screen through the BIOS (int 10h, a character at a
 #    time), 50 times.
-# DOSBox's own commands (COPY, the shell's loading of a program) take no time on
-# its clock: the peers that are programs of the emulated machine count.
+# DOSBox runs COM programs and COPY natively fast, at host speed, while the 32-bit
+# program's instructions are emulated: in DOSBox the first two peers are far out of
+# reach (PAINT.COM's BIOS calls do take time on DOSBox's clock).
 # Builds what is missing (scripts/dos-build.sh; the release build for the board).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -101,15 +102,18 @@ mapfile -t t < <(tr -d '\r' < "$board/ADDON/T.TXT")
 size=$(stat -c %s "$exe") cfgsize=$(stat -c %s "$cfg")
 for i in $(seq 0 11); do t[i]=$((10#${t[i]})); done
 empty=$((t[1] - t[0])) help=$((t[2] - t[1])) copy=$((t[3] - t[2])) p=$((t[4] - t[3]))
+# A peer that took less than one tick in all its runs gives a bound: "over" the ratio.
 menu=$((t[6] - t[5])) list=$((t[8] - t[7])) pages=$((t[10] - t[9])) paint=$((t[11] - t[10]))
 awk -v size="$size" -v runs="$runs" -v empty="$empty" -v help="$help" -v copy="$copy" -v p="$p" \
     -v cfgsize="$cfgsize" -v menu="$menu" -v list="$list" -v pages="$pages" -v paint="$paint" 'BEGIN {
   tick = 54.925
-  printf "VEXTRIL.EXE: %d bytes, %.2f of 1 MiB\n", size, size / 1048576
-  printf "start-up: HELP > NUL %.1f ms, empty COM %.1f ms a run: %.2f (goal 3 or less)\n",
-    help * tick / runs, empty * tick / (runs * 25), help * 25 / (empty ? empty : 1)
-  printf "P on 1 MB, a code every 40 bytes: %.0f ms, COPY %.0f ms: %.2f (goal 2 or less)\n",
-    p * tick / 5, copy * tick / 50, p * 10 / (copy ? copy : 1)
+  printf "VEXTRIL.EXE: %d bytes, %.2f of 1 MiB (goal 1 or less)\n", size, size / 1048576
+  printf "start-up: HELP > NUL %.1f ms a run, empty COM %s ms: %s%.0f (goal 3 or less)\n",
+    help * tick / runs, empty ? sprintf("%.3f", empty * tick / (runs * 25)) : sprintf("under %.3f", tick / (runs * 25)),
+    empty ? "" : "over ", help * 25 / (empty ? empty : 1)
+  printf "P on 1 MB, a code every 40 bytes: %.0f ms, COPY %s ms: %s%.0f (goal 2 or less)\n",
+    p * tick / 5, copy ? sprintf("%.1f", copy * tick / 50) : sprintf("under %.1f", tick / 50),
+    copy ? "" : "over ", p * 10 / (copy ? copy : 1)
   printf "VEXTCFG.EXE: %d bytes, %.2f of 1 MiB\n", cfgsize, cfgsize / 1048576
   printf "VEXTCFG.EXE to its main menu (and out): %.1f ms a run, %.2f of the goal 0.2 s; VEXTRIL HELP %.1f ms: %.2f\n",
     menu * tick / runs, menu * tick / runs / 200, help * tick / runs, menu / (help ? help : 1)

@@ -17,7 +17,7 @@ endfunction()
 # The README's sections that concern a DOS machine, each between its markers.
 file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
 set(dos_readme "Vextril ${PROJECT_VERSION} for DOS\n=====================\n\n")
-foreach(section dos spool)
+foreach(section dos dos-build spool)
   string(FIND "${readme}" "<!-- section: ${section} -->\n" begin)
   string(FIND "${readme}" "<!-- /section: ${section} -->" end)
   if(begin LESS 0 OR end LESS begin)

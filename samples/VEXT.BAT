@@ -6,7 +6,9 @@ REM Menu command keys D-, command line for example
 REM   C:\VEXT\VEXT.BAT %N * P WELCOME.ANS WELCOME.OUT
 REM The first word is the node; "*" stands for the caller on line at that node
 REM (the BBS must run multinode). A name in brackets may be given instead.
-REM ERRORLEVEL is then vextril's exit code (255: no answer came).
+REM ERRORLEVEL is then vextril's exit code (255: no answer came; 254: the
+REM service refused the request; 253: the service stopped while it ran, so it
+REM may or may not have taken effect).
 REM
 REM Nothing here uses the environment: a door's command interpreter has little
 REM room in it. Each node has a folder of its own in the spool folder.

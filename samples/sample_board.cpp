@@ -649,6 +649,8 @@ int main(int argc, char** argv) {
     lastHandle = handle;
   }
 
+  // The users --user added count as well.
+  userCount = static_cast<int>(users.size());
   SetupRecord setup = DefaultSetupRecord();
   setup.Set(SetupRecord::BbsMainDir, "C:\\RG\\");
   // A few codes, sorted by their letters as the editor keeps them.

@@ -104,8 +104,9 @@ mkdir -p "$p" "$src"
 export PATH="$p/bin:$PATH"
 host_flags="-O2"
 # Sections per function and object, so that a link with --gc-sections drops what
-# the program does not use from the C and C++ libraries.
-target_flags="-O2 -g -ffunction-sections -fdata-sections"
+# the program does not use from the C and C++ libraries. The temporary folder's name
+# is mapped out: newlib's assert messages carry their source file's path.
+target_flags="-O2 -g -ffunction-sections -fdata-sections -ffile-prefix-map=$tmp=/dos-toolchain"
 
 binutils_options=(--target=$target --prefix="$p" --disable-nls --disable-werror
   --disable-multilib --disable-gdb --disable-gdbserver --disable-sim --disable-readline
@@ -213,7 +214,8 @@ done
   echo "binutils: ${binutils_options[*]}"
   echo "gcc:      ${gcc_options[*]}"
   echo "newlib:   ${newlib_options[*]}"
-} | sed "s|$p|PREFIX|g" >"$prefix/BUILD-INFO"
+  echo "target libraries' flags: $target_flags"
+} | sed -e "s|$p|PREFIX|g" -e "s|$tmp|BUILD|g" >"$prefix/BUILD-INFO"
 touch "$prefix/.complete"
 stage=""
 rm -rf "$tmp"

@@ -31,7 +31,9 @@ FolderWatch::FolderWatch(const std::filesystem::path& dir) {
 }
 
 void FolderWatch::Add(const std::filesystem::path& dir) {
-  if (watch_ >= 0) ::inotify_add_watch(static_cast<int>(watch_), dir.c_str(), kEvents);
+  // A link in place of the node's folder is not watched through.
+  if (watch_ >= 0)
+    ::inotify_add_watch(static_cast<int>(watch_), dir.c_str(), kEvents | IN_DONT_FOLLOW | IN_ONLYDIR);
 }
 
 FolderWatch::~FolderWatch() {

@@ -81,6 +81,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vext-spool: serving %s\n", spool.string().c_str());
     service.Run();
     std::fprintf(stderr, "vext-spool: stopped\n");
+    if (service.Abandoned() > 0) {
+      // A run still under way uses what returning from main would destroy.
+      std::fflush(nullptr);
+      std::_Exit(0);
+    }
+  } catch (const vext::spool::FolderInUse& e) {
+    std::fprintf(stderr, "vext-spool: %s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vext-spool: %s\n", e.what());
     return 1;

@@ -25,7 +25,7 @@ std::optional<std::vector<std::uint8_t>> ReadRecord(const std::string& dosName, 
   return bytes;
 }
 
-NodeCaller Refuse(std::string why) { return {false, {}, std::move(why)}; }
+NodeCaller Refuse(std::string why) { return {false, -1, std::move(why)}; }
 
 NodeCaller Find(int node) {
   const auto setup = ReadRecord("VEXTDATA.DAT", SetupRecord::kSize, 0);
@@ -55,11 +55,7 @@ NodeCaller Find(int node) {
   if (!format.node->Active(status) || user <= 0)
     return Refuse("No user is on line at node " + std::to_string(node) + ".");
 
-  auto userRecord = ReadRecord(dataDir + "USERS.DAT", format.user->size, user);
-  if (!userRecord) return Refuse("The user on line at node " + std::to_string(node) + " is not in USERS.DAT.");
-  std::string handle = RecordView(userRecord->data(), userRecord->size()).Text(format.user->Handle);
-  if (handle.empty()) return Refuse("The user on line at node " + std::to_string(node) + " has no name.");
-  return {true, std::move(handle), {}};
+  return {true, user, {}};
 }
 
 }  // namespace

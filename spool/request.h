@@ -13,9 +13,12 @@ namespace vext::spool {
 
 // The longest DOS command tail: what the words of a request may fill.
 constexpr std::size_t kMaxTail = 127;
-// The exit code of an answer for which the tool did not run (255 is the batch's own,
-// for no answer at all).
+// The exit code of an answer for which the tool did not run, or whose run a fault
+// ended (255 is the batch's own, for no answer at all).
 constexpr int kNotRun = 254;
+// The exit code of an answer to a request whose run the service's stop or crash cut
+// short: it may or may not have taken effect. No exit code of the tool is 253.
+constexpr int kCutShort = 253;
 
 struct Request {
   int node = 0;

@@ -1,10 +1,12 @@
 #include "tool/command_line.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/strings.h"
+#include "platform/record_file.h"
 #include "tool/fatal_error.h"
 #include "tool/help.h"
 #include "tool/loading.h"
@@ -45,6 +47,27 @@ std::int32_t OptionNumberValue(const std::string& word) {
     if (value > INT32_MAX) return 0;
   }
   return static_cast<std::int32_t>(value);
+}
+
+// The record given in place of a name: it must be in USERS.DAT and not be deleted. Its
+// handle stands for the typed name in the progress lines; the index is not read, so
+// a handle that another user also has, or that is another user's real name, still
+// names this record.
+void TakeGivenUser(RunContext& ctx) {
+  const std::int32_t number = ctx.givenUser;
+  ctx.Progress("Taking user number " + IntToStr(number) + ", the caller at the node...");
+  std::optional<RecordFile> users = RecordFile::TryOpen(ctx.DataDirectory + "USERS.DAT", ctx.U().size,
+                                                        RecordFile::Access::ReadOnly);
+  if (!users) RaiseFatal(ctx, kUsersDatNotFound);
+  if (number > INT16_MAX || number >= users->RecordCount()) RaiseFatal(ctx, kUserDoesNotExist);
+  UserRecord record;
+  users->Seek(number);
+  users->Read(record.data());
+  users->Close();
+  const ConstRecordView view(record.data(), ctx.U().size);
+  if (view.Has(ctx.U().StatusFlags, UserRecord::kDeletedFlag)) RaiseFatal(ctx, kUserDoesNotExist);
+  ctx.cmd.UserNum = static_cast<std::int16_t>(number);
+  ctx.cmd.UserName = UpperCase(view.Text(ctx.U().Handle));
 }
 
 void PrintDump(RunContext& ctx) {
@@ -90,13 +113,18 @@ bool FirstLook(RunContext& ctx) {
 void FullParse(RunContext& ctx) {
   CommandLine& cmd = ctx.cmd;
 
-  // The name word is read even when a lone NONVERBOSE left a word count of 0.
-  int n = 1;
-  if (Word(ctx, n).size() < 3) RaiseFatal(ctx, kInvalidParameters);
-  cmd.UserName = UpperCase(GatherUntil(ctx, n, ']'));
+  int n = 0;
+  if (ctx.givenUser >= 0) {
+    TakeGivenUser(ctx);
+  } else {
+    // The name word is read even when a lone NONVERBOSE left a word count of 0.
+    n = 1;
+    if (Word(ctx, n).size() < 3) RaiseFatal(ctx, kInvalidParameters);
+    cmd.UserName = UpperCase(GatherUntil(ctx, n, ']'));
 
-  cmd.UserNum = FindUserNumber(ctx, cmd.UserName);
-  if (cmd.UserNum == -1) RaiseFatal(ctx, kUserDoesNotExist);
+    cmd.UserNum = FindUserNumber(ctx, cmd.UserName);
+    if (cmd.UserNum == -1) RaiseFatal(ctx, kUserDoesNotExist);
+  }
 
   if (++n > ctx.wordCount) RaiseFatal(ctx, kInvalidParameters);
   const std::string& method = Word(ctx, n);

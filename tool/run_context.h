@@ -101,6 +101,9 @@ struct RunContext {
   Console& console;
   // The invocation.
   std::vector<std::string> words;  // the DOS command-line words
+  // A record number of USERS.DAT given in place of the name word (the caller at a
+  // node); -1: the words begin with the bracketed name.
+  std::int32_t givenUser = -1;
   int wordCount = 0;               // words, less a trailing NONVERBOSE
   bool Verbose = true;
   CommandLine cmd;

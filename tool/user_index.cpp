@@ -38,7 +38,7 @@ UserIndex UserIndex::Load(RunContext& ctx) {
   return index;
 }
 
-UserIndex::Walk UserIndex::Find(const std::string& upperName) const {
+UserIndex::Walk UserIndex::Find(const std::string& upperName, std::int16_t userNum) const {
   Walk walk;
   std::vector<bool> visited(static_cast<std::size_t>(count_), false);
   std::int64_t position = 0;
@@ -55,7 +55,8 @@ UserIndex::Walk UserIndex::Find(const std::string& upperName) const {
         reinterpret_cast<const char*>(entry.bytes.data()) + 1,
         std::min<std::size_t>(entry.bytes[0], UserIndexRecord::IdxName.capacity));
     const int order = CompareIndexNames(upperName, name);
-    if (order == 0 && entry.Get(UserIndexRecord::IdxDeleted) == 0) {
+    if (order == 0 && entry.Get(UserIndexRecord::IdxDeleted) == 0 &&
+        (userNum < 0 || entry.Get(UserIndexRecord::IdxUserNum) == userNum)) {
       walk.position = position;
       return walk;
     }

@@ -22,8 +22,10 @@ class UserIndex {
     bool pastEnd = false;        // a link named a record past the end of the file
   };
   // The walk from the root for name, already upper-cased. A walk that comes back to a
-  // record it has visited ends as not found.
-  Walk Find(const std::string& upperName) const;
+  // record it has visited ends as not found. With a user number, only an entry of that
+  // user is found: the walk goes on past the same name of another (to the right, where
+  // a name equal to an entry's is put).
+  Walk Find(const std::string& upperName, std::int16_t userNum = -1) const;
 
   const UserIndexRecord& at(std::int64_t position) const {
     return reinterpret_cast<const UserIndexRecord*>(bytes_.get())[position];

@@ -10,14 +10,9 @@
 
 namespace vext {
 
-int RunVextril(const std::vector<std::string>& words, Console& console, RunHooks hooks) {
-  return RunVextril(words, console, StandardStreams{}, std::move(hooks));
-}
+namespace {
 
-int RunVextril(const std::vector<std::string>& words, Console& console, StandardStreams streams,
-               RunHooks hooks) {
-  RunContext ctx(console, std::move(hooks), streams);
-  ctx.words = words;
+int Run(RunContext& ctx) {
   try {
     DrawBanner(ctx);
     if (FirstLook(ctx)) return 0;
@@ -27,12 +22,34 @@ int RunVextril(const std::vector<std::string>& words, Console& console, Standard
     ReleaseCurrentUser(ctx);
     return 0;
   } catch (const FatalError& e) {
-    if (!e.message().empty()) console.Line(e.message());
+    if (!e.message().empty()) ctx.console.Line(e.message());
     return e.code();
   } catch (const DosError& e) {
-    console.Line(e.ReportLine());
+    ctx.console.Line(e.ReportLine());
     return e.code();
   }
+}
+
+}  // namespace
+
+int RunVextril(const std::vector<std::string>& words, Console& console, RunHooks hooks) {
+  return RunVextril(words, console, StandardStreams{}, std::move(hooks));
+}
+
+int RunVextril(const std::vector<std::string>& words, Console& console, StandardStreams streams,
+               RunHooks hooks) {
+  RunContext ctx(console, std::move(hooks), streams);
+  ctx.words = words;
+  return Run(ctx);
+}
+
+int RunVextrilForUser(std::int32_t user, const std::vector<std::string>& words, Console& console,
+                      StandardStreams streams, RunHooks hooks) {
+  RunContext ctx(console, std::move(hooks), streams);
+  ctx.words = words;
+  // Any negative number is a record that does not exist, not the bracketed form.
+  ctx.givenUser = user < 0 ? INT32_MAX : user;
+  return Run(ctx);
 }
 
 }  // namespace vext

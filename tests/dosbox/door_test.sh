@@ -25,8 +25,10 @@ else
 fi
 
 # The extra callers: a blank, ECHO's switches, a leading dot, a percent sign, a
-# quote, brackets, 36 characters, and a ']' followed by a command letter.
-handles=("On" "Off" ".dot" "100%" 'q"uote' "[br]" "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789" "x] D" "x")
+# quote, brackets, 36 characters, a ']' followed by a command letter, and the real
+# name of Night Owl (record 1) as a handle (record 15).
+handles=("On" "Off" ".dot" "100%" 'q"uote' "[br]" "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789" "x] D" "x"
+         "Mary Jones")
 
 # make_board DIR GEN: a sample board with the extra callers, VEXT.BAT and the spool
 # folder. The batch is given a capture of what it shows (DOSBox loses a redirection
@@ -131,18 +133,31 @@ else
 fi
 
 # The node form on a multinode board: node 1 has "x] D" on line (record 13), node 2
-# is active with no one on it. Only R runs, for him; user X stays.
+# is active with no one on it, node 3 has "Mary Jones" (record 15), whose handle is
+# Night Owl's real name. Only R runs, for the node's own record; user X stays, and
+# Night Owl's record is as it was.
 for gen in G2 G4; do
   dos=$work/node$gen/dos direct=$work/node$gen/direct
   make_board "$dos" $gen && make_board "$direct" $gen
   for b in "$dos" "$direct"; do
     printf '\x01' | dd of="$b/RG/RENEGADE.DAT" bs=1 seek=1798 conv=notrunc status=none
     { printf '\x0d\x00'; head -c 126 /dev/zero; printf '\x01'; head -c 99 /dev/zero
-      printf '\x00\x00'; head -c 126 /dev/zero; printf '\x01'; head -c 99 /dev/zero; } > "$b/RG/DATA/MULTNODE.DAT"
+      printf '\x00\x00'; head -c 126 /dev/zero; printf '\x01'; head -c 99 /dev/zero
+      printf '\x0f\x00'; head -c 126 /dev/zero; printf '\x01'; head -c 99 /dev/zero; } > "$b/RG/DATA/MULTNODE.DAT"
   done
   start_spool "$dos"
-  printf 'COMMAND /C C:\\VEXT\\VEXT.BAT 1 * R 9\nREN C:\\SHOWN.TXT CASE1.TXT\nCOMMAND /C C:\\VEXT\\VEXT.BAT 2 * R 9\nREN C:\\SHOWN.TXT CASE2.TXT\n' | dosbox_run "$dos"
+  printf 'COMMAND /C C:\\VEXT\\VEXT.BAT %s * R 9\nREN C:\\SHOWN.TXT CASE%s.TXT\n' 1 1 2 2 3 4 | dosbox_run "$dos"
   stop_spool
+  record() {  # record BOARD N: user record N of USERS.DAT (the sample's 6 users and the extra ones)
+    local users=$1/RG/DATA/USERS.DAT
+    dd if="$users" bs=$(($(stat -c %s "$users") / (6 + ${#handles[@]}))) skip="$2" count=1 status=none | od -An -tx1
+  }
+  if grep -q 'Crediting MARY JONES9 credits' "$dos/CASE4.TXT" && grep -q ' UserNum   : 15' "$dos/CASE4.TXT" &&
+     [ "$(record "$direct" 1)" == "$(record "$dos" 1)" ] && [ "$(record "$direct" 15)" != "$(record "$dos" 15)" ]; then
+    pass "$gen: the node form acts on the node's record where its handle is another user's real name"
+  else
+    fail "$gen: the node form with a shared name"; tail -5 "$dos/CASE4.TXT"
+  fi
   # What the direct run does for him, through the in-process entry the service uses:
   # no direct command line can name "x] D" at all.
   if grep -q 'Crediting X\] D9 credits' "$dos/CASE1.TXT" && grep -q 'No user is on line at node 2' "$dos/CASE2.TXT" &&

@@ -49,7 +49,8 @@ PY
 }
 
 # Every case: "setup|words". setup is a shell command run in both boards before the
-# case (in the board's folder); the words are the DOS command line.
+# case (in the board's folder; "dos:" first: in the DOS board only); the words are
+# the DOS command line.
 letters=(
   '|[Night Owl] R 100'
   '|[Night Owl] B 25'
@@ -67,7 +68,7 @@ letters=(
   '|HELP R'
   '|HELP CMDINFO'
   '|[Night Owl] X'
-  '|[Zephyr] W A long line of text to fill the command line of DOS up to its very end, nearly'
+  '|[Zephyr] W A long line of text that fills the command line of DOS nearly to its end, one hundred and twenty characters..'
   '|[Night Owl] R 5 NONVERBOSE'
 )
 errors=(
@@ -85,6 +86,8 @@ errors=(
   '|[Night Owl] P SCREEN.ANS NODIR\OUT.TXT'
   'rm -r RG/DATA|[Night Owl] R 5'
   "$immutable|[Night Owl] R 5"
+  # A replace cut short between its renames: the old file aside, taken back on open.
+  'dos:mv ADDON/VEXTMCI.DAT ADDON/VEXTMCI.~DA|[Night Owl] P SCREEN.ANS SCREEN.OUT'
 )
 
 # run_cases NAME GEN MODE CASE...: MODE one runs every case on one board, in turn;
@@ -103,14 +106,18 @@ run_cases() {
       make_board "$dir/dos" "$gen" && make_board "$dir/native" "$gen" || { fail "$name: boards"; return; }
       printf 'z:\nmount -u c\nmount c "%s"\nc:\n' "$dir/dos" >> "$script"
     fi
-    [ -n "$setup" ] && (cd "$dir/dos" && eval "$setup") && (cd "$dir/native" && eval "$setup")
+    if [ "${setup#dos:}" != "$setup" ]; then
+      (cd "$dir/dos" && eval "${setup#dos:}")
+    elif [ -n "$setup" ]; then
+      (cd "$dir/dos" && eval "$setup") && (cd "$dir/native" && eval "$setup")
+    fi
     printf 'cd \\ADDON\nD:\\VEXTRIL.EXE %s > D:\\OUT\\O%s%d.TXT\nCALL D:\\CODE.BAT %s%d\n' \
       "$line" "$name" "$k" "$name" "$k" >> "$script"
     read -r -a words <<< "$line"
     (cd "$dir/native/ADDON" && VEXT_DRIVE_C=$dir/native "$build/vextril" "${words[@]}" \
       > "$work/native.$name$k" 2>/dev/null; echo "code $?" > "$work/native.$name$k.code")
   done
-  { printf 'mount d "%s"\n' "$work/bin"; cat "$script"; } | dosbox_run "$work/bin" ||
+  { printf 'mount d "%s"\n' "$work/bin"; cat "$script"; } | dosbox_run "$work/bin" "${conf[@]}" ||
     fail "$name: DOSBox did not end by itself"
   k=0
   for c in "$@"; do
@@ -132,11 +139,28 @@ run_cases() {
   done
 }
 
+conf=()
 before=$failures
 for gen in G0 G1 G2 G4; do run_cases "L$gen" "$gen" one "${letters[@]}"; done
 [ $failures = "$before" ] && pass "every command letter on G0, G1, G2 and G4: output, ERRORLEVEL and files as native"
 before=$failures
 for gen in G0 G4; do run_cases "E$gen" "$gen" each "${errors[@]}"; done
 [ $failures = "$before" ] && pass "the numbered errors 1 to 10 and the run-time errors on G0 and G4: as native"
+
+# In 4 MiB of memory it runs as in 16; in 1 MiB (no extended memory) it says so in
+# one line and ends with 255, and DOSBox goes on to the next line.
+before=$failures
+conf=("[dosbox]" "memsize=4")
+run_cases M4 G4 one '|[Night Owl] P SCREEN.ANS SCREEN.OUT' '|[Night Owl] R 5'
+[ $failures = "$before" ] && pass "in 4 MiB of memory: as native"
+mkdir -p "$work/m1"
+printf '%s\n' 'VEXTRIL.EXE HELP > OUT.TXT' 'IF ERRORLEVEL 255 ECHO 255>CODE.TXT' 'ECHO next>NEXT.TXT' |
+  (cp "$dosbuild/VEXTRIL.EXE" "$work/m1/" && DOSBOX_TIMEOUT=60 dosbox_run "$work/m1" "[dosbox]" "memsize=1")
+if [ -f "$work/m1/NEXT.TXT" ] && grep -q 255 "$work/m1/CODE.TXT" 2>/dev/null && [ ! -s "$work/m1/OUT.TXT" ]; then
+  pass "in 1 MiB: no extended memory, one line and ERRORLEVEL 255, no hang"
+else
+  fail "in 1 MiB: $(cat "$work/m1/CODE.TXT" "$work/m1/OUT.TXT" 2>&1 | head -3)"
+fi
+echo "skipped: V86 mode: DOSBox 0.74 runs DOS in real mode only, and Debian has no DPMI host or memory manager for it"
 
 exit $((failures > 0))

@@ -13,11 +13,13 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/support/board.h"
+#include "tests/support/host_board.h"
 
 namespace vext {
 namespace {
 
 using test::Board;
+using test::Bytes;
 
 using Result = test::ProgramResult;
 
@@ -143,6 +145,25 @@ TEST(SampleBoard, EveryGenerationGivesTheSameScreen) {
                  dir.path(), "")
                 .code,
             2);
+}
+
+// The users that --user adds count in RENEGADE.DAT's number of users, as the host
+// counts the records of USERS.DAT.
+TEST(SampleBoard, CountsTheUsersItAdds) {
+  for (const test::Gen gen : {test::Gen::G0, test::Gen::G1, test::Gen::G2, test::Gen::G4}) {
+    test::TempDir dir;
+    const std::string board = dir.path() + "/board";
+    ASSERT_EQ(Exec(VEXT_BINARY_DIR "/vext-sample-board",
+                   {board, "--generation", test::GenName(gen), "--user", "x] D", "--user", "Mary Jones"},
+                   dir.path(), "")
+                  .code,
+              0);
+    const test::HostBoard layout(gen);
+    const Bytes system = test::ReadFileBytes(board + "/RG/RENEGADE.DAT");
+    const Bytes users = test::ReadFileBytes(board + "/RG/DATA/USERS.DAT");
+    EXPECT_EQ(test::GetInt(system, layout.sys.numberOfUsers, 2), 8) << test::GenName(gen);
+    EXPECT_EQ(users.size(), 8 * layout.user.size) << test::GenName(gen);
+  }
 }
 
 // Empty file names are the standard streams. Standard output then carries the text

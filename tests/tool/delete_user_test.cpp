@@ -124,6 +124,7 @@ TEST_P(DeleteUserTreeTest, EndsAsGiven) {
   // The record is flagged before the index is walked.
   EXPECT_TRUE(board.ReadUser(1).Has(UserRecord::StatusFlags, UserRecord::kDeletedFlag));
   EXPECT_EQ(board.ReadIndex()[1].Get(UserIndexRecord::IdxDeleted), 1);
+  EXPECT_EQ(board.ReadIndex()[0].Get(UserIndexRecord::IdxDeleted), 0) << "Mary's entry";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Could not find ANN to delete him..."},
         TreeCase{"HandleEqualsRealName", "Zed",
                  {IndexEntry("MARY", 0, -1, 1), IndexEntry("ZED", 1, -1, -1)}, 0,
-                 " - Found ZED -  UserNum: 1  IDX Num: 1... "}),
+                 " - Found ZED -  UserNum: 1  IDX Num: 1... "},
+        // His real name is the other user's handle: the walk goes on past her entry,
+        // which stays, to his own.
+        TreeCase{"RealNameIsAnotherUsersHandle", "Mary",
+                 {IndexEntry("MARY", 0, -1, 1), IndexEntry("ZED", 1, 2, -1), IndexEntry("MARY", 1, -1, -1)},
+                 0, " - Found MARY -  UserNum: 1  IDX Num: 2... "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The real name's walk meets a link past the end: the read fails there, and as both

@@ -20,12 +20,14 @@ struct Found {
   std::int64_t position;
 };
 
-// A link past the end is the read that fails there (run-time error 100).
-Found FindEntry(const UserIndex& index, const std::string& nameIn) {
+// The user's own entry for the name: where another user has the same name (a handle
+// that is someone's real name), that user's entry is not his. A link past the end is
+// the read that fails there (run-time error 100).
+Found FindEntry(const UserIndex& index, const std::string& nameIn, std::int16_t userNum) {
   Found found;
   found.name = nameIn.substr(0, UserIndexRecord::IdxName.capacity);
   found.upper = UpperCase(found.name);
-  const UserIndex::Walk walk = index.Find(found.upper);
+  const UserIndex::Walk walk = index.Find(found.upper, userNum);
   if (walk.pastEnd) throw DosError(kDosReadPastEnd, "read", index.name());
   found.position = walk.position;
   return found;
@@ -38,8 +40,8 @@ void DeleteUser(RunContext& ctx) {
   const std::string handle = user.Text(ctx.U().Handle);
   ctx.Progress("Deleting " + handle + " in USERS.DAT...");
   const UserIndex index = UserIndex::Load(ctx);
-  const Found byHandle = FindEntry(index, handle);
-  const Found byRealName = FindEntry(index, user.Text(ctx.U().RealName));
+  const Found byHandle = FindEntry(index, handle, ctx.cmd.UserNum);
+  const Found byRealName = FindEntry(index, user.Text(ctx.U().RealName), ctx.cmd.UserNum);
   user.Put(ctx.U().StatusFlags, UserRecord::kDeletedFlag, true);
   WriteCurrentUser(ctx);
   for (const Found& entry : {byHandle, byRealName}) {

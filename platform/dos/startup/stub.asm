@@ -65,6 +65,16 @@ start:
 .no386: mov     si, msg_386
         jmp     fatal_str
 .is386:
+        ; The programs' code uses the x87 (hash tables, number formatting). Without a
+        ; coprocessor, FNSTSW stores nothing, and an x87 instruction could hang a 386.
+        fninit
+        mov     word [fpu_word], 5A5Ah
+        fnstsw  [fpu_word]
+        cmp     byte [fpu_word], 0
+        je      .has_fpu
+        mov     si, msg_fpu
+        jmp     fatal_str
+.has_fpu:
         movzx   eax, word [stub_seg]
         shl     eax, 4
         mov     [stub_lin], eax
@@ -371,6 +381,8 @@ rm_cleanup:
 
 ; Messages. Each is one line of its own.
 msg_386         db 'This program needs an 80386 or later.', 0
+msg_fpu         db 'This program needs a math coprocessor: an 80387, or a 486DX or later.', 0
+fpu_word        dw 0
 msg_dos         db 'This program needs DOS 3 or later.', 0
 msg_nopath      db 'Cannot read the program', 39, 's file: DOS gives no path for it.', 0
 msg_read        db 'Cannot read ', 0
