@@ -66,8 +66,9 @@ class DosSession final : public TerminalSession {
  public:
   DosSession(const Saved& saved, bool monochrome, std::uint32_t screenBase, std::uint8_t page)
       : saved_(saved), monochrome_(monochrome), screen_(screenBase), page_(page) {
-    visibleShape_ = (saved.cursorShape & 0x2000) != 0 ? (monochrome ? 0x0B0C : 0x0607)
-                                                      : saved.cursorShape;
+    // DOS's own shape, unless it was hidden or belongs to another mode.
+    const bool ownShape = (saved.cursorShape & 0x2000) == 0 && !saved.modeChanged;
+    visibleShape_ = ownShape ? saved.cursorShape : monochrome ? 0x0B0C : 0x0607;
     enhanced_ = (Bios()[0x96] & 0x10) != 0;
   }
   ~DosSession() override { End(); }
@@ -115,7 +116,7 @@ class DosSession final : public TerminalSession {
       cells[i] = static_cast<std::uint16_t>(attr << 8 | bytes[2 * i]);
     }
     // Each call is a trip to real mode: only what changed.
-    const bool visible = video.CursorVisible();
+    const int visible = video.CursorVisible() ? 1 : 0;
     if (visible != cursorVisible_) {
       SetCursorShape(visible ? visibleShape_ : 0x2000);
       cursorVisible_ = visible;
@@ -196,7 +197,7 @@ class DosSession final : public TerminalSession {
   bool ended_ = false;
   // What the BIOS was last told; -1: nothing yet.
   int cursorX_ = -1, cursorY_ = -1;
-  bool cursorVisible_ = true;
+  int cursorVisible_ = -1;
   std::uint8_t pendingScan_ = 0;
   bool toneOn_ = false;
   std::uint32_t toneStart_ = 0, toneTicks_ = 0;
