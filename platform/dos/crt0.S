@@ -11,7 +11,7 @@ vx32_header:
         .long   VX_STACK_SIZE
         .long   VX_MIN_HEAP
         .long   VX_MAX_MEMORY
-        .long   0
+        .long   vx_fail_entry
         .fill   32, 1, 0
 
         .text
@@ -23,3 +23,14 @@ _start:
         call    vx_start
 1:      hlt
         jmp     1b
+
+/* After a CPU exception in the program's code the start-up comes here, on a fresh
+   stack, with EAX the exception's number and EDX where it happened. */
+        .globl  vx_fail_entry
+vx_fail_entry:
+        cld
+        pushl   %edx
+        pushl   %eax
+        call    vx_fail
+2:      hlt
+        jmp     2b

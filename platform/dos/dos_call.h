@@ -22,7 +22,7 @@ static_assert(sizeof(Registers) == 50);
 // The header at offset 0 of the program; the start-up fills the second half.
 struct ProgramHeader {
   char magic[4];
-  std::uint32_t entry, imageEnd, bssEnd, stackSize, minHeap, maxMemory, reserved0;
+  std::uint32_t entry, imageEnd, bssEnd, stackSize, minHeap, maxMemory, failHook;
   std::uint32_t memorySize, convBase;
   std::uint16_t pspSegment, transferSegment;
   std::uint32_t transferSize, mode, blockLinear;
@@ -54,6 +54,10 @@ inline std::size_t TransferSize() { return Header().transferSize; }
 // The command tail in the program segment prefix: a length byte at 80h, at most 127
 // characters from 81h, as the host's COMMAND.COM left them.
 std::string CommandTail();
+
+// What must be put back when a CPU exception ends the program (the editor's screen):
+// restore runs before the start-up's line is printed. nullptr: nothing.
+void OnFailure(void (*restore)());
 
 // dosName as an ASCIIZ text at the transfer buffer's offset at; false when it holds a
 // NUL or does not fit (no file has such a name).

@@ -1,9 +1,12 @@
 // From the start-up to main: the unwinder told where the frames are, the static
 // constructors run, the environment and the words of the command line taken from DOS.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/command_words.h"
 #include "platform/dos/dos_call.h"
@@ -19,6 +22,7 @@ extern Constructor __init_array_end[];
 // The C++ run-time's handle of this module, for the destructors atexit runs.
 void* __dso_handle = &__dso_handle;
 [[noreturn]] void vx_start();
+[[noreturn]] void vx_fail(unsigned number, std::uint32_t offset);
 }
 
 namespace {
@@ -51,7 +55,44 @@ const char* ReadEnvironment() {
   return strdup(path.c_str());
 }
 
+void (*failureRestore)() = nullptr;
+
+// The hex digits of value, count of them, at out.
+char* Hex(char* out, std::uint32_t value, int count) {
+  for (int i = count - 1; i >= 0; --i, value >>= 4) out[i] = "0123456789ABCDEF"[value & 15];
+  return out + count;
+}
+
 }  // namespace
+
+namespace vext::dos {
+
+void OnFailure(void (*restore)()) { failureRestore = restore; }
+
+}  // namespace vext::dos
+
+// The program's own end after a CPU exception: what was registered is put back, then
+// the start-up's own line, and 255. Neither the heap nor stdio is trusted here.
+void vx_fail(unsigned number, std::uint32_t offset) {
+  void (*restore)() = failureRestore;
+  failureRestore = nullptr;
+  if (restore != nullptr) restore();
+  char line[64];
+  char* at = line;
+  for (const char* p = "Exception "; *p != 0; ++p) *at++ = *p;
+  at = Hex(at, number, 2);
+  for (const char* p = "h at "; *p != 0; ++p) *at++ = *p;
+  at = Hex(at, offset, 8);
+  for (const char* p = "; the program stops.\r\n"; *p != 0; ++p) *at++ = *p;
+  std::memcpy(vext::dos::Transfer(), line, static_cast<std::size_t>(at - line));
+  vext::dos::Registers r;
+  r.eax = 0x4000;
+  r.ebx = 2;
+  r.ecx = static_cast<std::uint32_t>(at - line);
+  r.ds = vext::dos::TransferSegment();
+  vext::dos::Dos(r);
+  _exit(255);
+}
 
 void vx_start() {
   __register_frame_info(__eh_frame_start, frameObject);

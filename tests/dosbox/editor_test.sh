@@ -89,12 +89,12 @@ make_board() {  # make_board DIR
 
 # A case's run in DOS: the screen before, the editor, the screen after; ECHO OFF,
 # so that nothing is written between them.
-run_line() {  # run_line NAME [PRELUDE]
+run_line() {  # run_line NAME [PRELUDE [EXE]]
   printf 'z:\r\nmount -u c\r\nmount c "%s"\r\nc:\r\ncd \\ADDON\r\n' "$work/$1/dos"
   printf '@ECHO OFF\r\n%s' "${2:-}"
   printf 'ECHO The screen before vextcfg, %s.\r\n' "$1"
   printf 'D:\\KEYFEED I KEYS.BIN D:\\OUT\\%s\\S\r\nD:\\KEYFEED S D:\\OUT\\%s\\BEFORE.BIN\r\n' "$1" "$1"
-  printf 'D:\\CAPTURE D:\\OUT\\%s\\OUT.TXT D:\\VEXTCFG.EXE\r\n' "$1"
+  printf 'D:\\CAPTURE D:\\OUT\\%s\\OUT.TXT D:\\%s\r\n' "$1" "${3:-VEXTCFG.EXE}"
   printf 'D:\\KEYFEED S D:\\OUT\\%s\\AFTER.BIN\r\n' "$1"
 }
 
@@ -111,15 +111,24 @@ done
 # Ctrl-Break in the MCI list: the editor ends with its line, nothing saved, the
 # screen as it was. Then the editor started in 40x25 text, and on a monochrome
 # adapter (DOSBox's Hercules machine, a session of its own).
-for name in brk mode40 mono; do
+# And a CPU exception in the editor (FAULT.EXE: BBS information's first instruction
+# made invalid): the start-up's line and 255, DOS's screen put back all the same.
+for name in brk fault mode40 mono; do
   make_board "$work/$name/dos" && make_board "$work/$name/native" && mkdir -p "$work/bin/OUT/$name" "$work/$name/shots"
 done
 keys "$work/brk/dos/ADDON/KEYS.BIN" '2{.}{Down}{Brk}'
+keys "$work/fault/dos/ADDON/KEYS.BIN" '{.}1{.}{Esc}{Esc}'
+nm=$("$src/scripts/dos-toolchain.sh" --prefix)/bin/i386-elf-nm
+fault_at=$("$nm" "$dosbuild/vextcfg" | awk '$3 == "_ZN4vext14BbsInformationERNS_13EditorContextE" { print $1 }')
+cp "$dosbuild/VEXTCFG.EXE" "$work/bin/FAULT.EXE"
+printf '\x0f\x0b' | dd of="$work/bin/FAULT.EXE" bs=1 conv=notrunc status=none \
+  seek=$(( $(stat -c %s "$dosbuild/STUB.EXE") + 16#${fault_at:-0} ))
 keys "$work/mode40/dos/ADDON/KEYS.BIN" '{.}2{.}{Esc}{Esc}'
 keys "$work/mono/dos/ADDON/KEYS.BIN" '{.}3{.}{Esc}2{.}{Esc}{Esc}'
 native mode40
 native mono
 run_line brk >> "$script"
+run_line fault '' FAULT.EXE >> "$script"
 run_line mode40 $'D:\\MODE1.COM\r\n' >> "$script"
 
 run_line mono > "$work/bin/MONO.BAT"
@@ -166,5 +175,13 @@ grep -q 'vextcfg: ended by Ctrl+Break; the setup was not saved.' "$got/OUT.TXT" 
 cmp -s "$work/brk/dos/ADDON/VEXTDATA.DAT" "$work/brk/native/ADDON/VEXTDATA.DAT" ||
   fail "brk: VEXTDATA.DAT was written"
 [ $failures = "$before" ] && pass "VEXTCFG.EXE: Ctrl-Break ends it with its line, the screen restored, nothing saved"
+
+before=$failures
+got=$work/bin/OUT/fault
+[ -n "$fault_at" ] || fail "fault: no BbsInformation in $dosbuild/vextcfg"
+cmp -s "$got/BEFORE.BIN" "$got/AFTER.BIN" || fail "fault: the screen after the exception is not the one before"
+tr -d '\r' < "$got/OUT.TXT" | grep -qx "Exception 06h at $(printf '%08X' $((16#${fault_at:-0}))); the program stops." &&
+  tr -d '\r' < "$got/OUT.TXT" | grep -qx 'ERRORLEVEL 255' || fail "fault: $(cat "$got/OUT.TXT" 2>&1)"
+[ $failures = "$before" ] && pass "VEXTCFG.EXE: a CPU exception ends it with the start-up's line and 255, DOS's screen put back"
 
 exit $((failures > 0))

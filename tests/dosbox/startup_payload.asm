@@ -26,7 +26,11 @@ header: db      'VX32'
         dd      STACK
         dd      MINHEAP
         dd      0                       ; maxMemory: all there is
+%ifdef FAILHOOK
+        dd      fail_hook               ; failHook: the payload's own end
+%else
         dd      0
+%endif
 memsize  dd     0
 convbase dd     0
 pspseg   dw     0
@@ -342,6 +346,26 @@ file_name   db 'PAYLOAD.TXT', 0
 file_text   db 'written by the payload', 13, 10
 file_text_end:
 
+%ifdef FAILHOOK
+; The own end after an exception: ERRORLEVEL 100 + its number where the start-up
+; gave the faulting offset and a fresh stack at the top of memory, 99 where not.
+; FAILHOOK=2: the hook faults itself, which the start-up's line must then report.
+fail_hook:
+%if FAILHOOK == 2
+        xor     ecx, ecx
+        div     ecx
+%endif
+        cmp     esp, [memsize]
+        jne     .bad
+        cmp     edx, DIV_AT
+        je      .good
+        cmp     edx, GP_AT
+        je      .good
+.bad:   mov     eax, -1
+.good:  add     eax, 100
+        mov     ah, 4Ch
+        int     21h
+%endif
         times   DIV_AT - ($ - $$) db 90h
 div_here:
         div     ecx

@@ -15,12 +15,16 @@ mkdir -p "$c"
 if ! nasm -f bin -I "$src/platform/dos/startup/" -o "$work/stub.exe" "$src/platform/dos/startup/stub.asm" ||
    ! nasm -f bin -o "$work/payload.bin" "$src/tests/dosbox/startup_payload.asm" ||
    ! nasm -f bin -DMINHEAP=0x10000000 -o "$work/big.bin" "$src/tests/dosbox/startup_payload.asm" ||
+   ! nasm -f bin -DFAILHOOK=1 -o "$work/hook.bin" "$src/tests/dosbox/startup_payload.asm" ||
+   ! nasm -f bin -DFAILHOOK=2 -o "$work/hook2.bin" "$src/tests/dosbox/startup_payload.asm" ||
    ! nasm -f bin -o "$c/CAPTURE.COM" "$src/tests/dosbox/capture.asm"; then
   echo "FAIL: nasm"
   exit 1
 fi
 cat "$work/stub.exe" "$work/payload.bin" > "$c/P.EXE"
 cat "$work/stub.exe" "$work/big.bin" > "$c/BIG.EXE"           # asks for 256 MiB of heap
+cat "$work/stub.exe" "$work/hook.bin" > "$c/HOOK.EXE"         # ends itself after a fault
+cat "$work/stub.exe" "$work/hook2.bin" > "$c/HOOK2.EXE"       # ... and faults there too
 cp "$work/stub.exe" "$c/STUB.EXE"                               # no payload
 { cat "$work/stub.exe"; head -c 1000 "$work/payload.bin"; } > "$c/CUT.EXE"  # cut short
 echo "stub.exe: $(stat -c %s "$work/stub.exe") bytes"
@@ -43,6 +47,9 @@ cases=(
   "a run: tail, file, BIOS calls, last byte, code|-|P.EXE run 7|^$(ok_line 7)\$~^ERRORLEVEL 007\$"
   "division by zero|-|P.EXE div|^Exception 00h at 00000800;$stops\$~^ERRORLEVEL 255\$"
   "general protection fault|-|P.EXE gp|^Exception 0Dh at 00000810;$stops\$~^ERRORLEVEL 255\$"
+  "the program's own end after an exception: fresh stack, number and offset|-|HOOK.EXE div|^ERRORLEVEL 100\$"
+  "the program's own end after a general protection fault|-|HOOK.EXE gp|^ERRORLEVEL 113\$"
+  "a fault in the program's own end: the start-up's line|-|HOOK2.EXE div|^Exception 00h at [0-9A-F]{8};$stops\$~^ERRORLEVEL 255\$"
   "Ctrl-C: int 23h in a DOS call|-|P.EXE ctrlc|^ERRORLEVEL 255\$"
   "a payload asking more than there is|-|BIG.EXE run 1|^Not enough memory: $big_kib KiB needed, [0-9]+ KiB free\.\$~^ERRORLEVEL 255\$"
   "the stub without a payload|-|STUB.EXE run 1|^No 32-bit program follows the start-up code in C:\\\\STUB\\.EXE\\.\$~^ERRORLEVEL 255\$"

@@ -222,7 +222,41 @@ pm_report:
         cmp     dx, [sel_pcode]
         je      .program
         mov     eax, [last_eip]
+        jmp     .line
 .program:
+        ; The program's own end, where its header names one (PH_FAILHOOK): once, and
+        ; only for a fault in its own code, not for a double fault (one in the stub's
+        ; may have left a switch half done). It starts on a fresh stack at the top of
+        ; the program's memory with EAX the number, EDX the offset, and ends the
+        ; program itself; a fault in it gets the line below.
+        cmp     byte [fail_hooked], 0
+        jne     .line
+        cmp     byte [exc_num], 8
+        je      .line
+        push    es
+        mov     bx, [sel_zero]
+        mov     es, bx
+        mov     edi, [block_lin]
+        mov     ebx, [es:edi + PH_FAILHOOK]
+        pop     es
+        test    ebx, ebx
+        jz      .line
+        mov     byte [fail_hooked], 1
+        mov     edx, eax
+        movzx   eax, byte [exc_num]
+        mov     ecx, [mem_size]
+        movzx   esi, word [sel_pcode]
+        mov     di, [sel_pdata]
+        mov     ds, di
+        mov     es, di
+        mov     fs, di
+        mov     gs, di
+        mov     ss, di
+        mov     esp, ecx
+        push    esi
+        push    ebx
+        retf
+.line:
         push    eax
         mov     edi, msgbuf
         mov     esi, msg_exc

@@ -62,6 +62,11 @@ struct Saved {
   bool ctrlCHooked = false;
 };
 
+class DosSession;
+// The session a CPU exception must end, so that DOS's screen comes back then too.
+DosSession* gLive = nullptr;
+void EndLiveSession();
+
 class DosSession final : public TerminalSession {
  public:
   DosSession(const Saved& saved, bool monochrome, std::uint32_t screenBase, std::uint8_t page)
@@ -70,12 +75,17 @@ class DosSession final : public TerminalSession {
     const bool ownShape = (saved.cursorShape & 0x2000) == 0 && !saved.modeChanged;
     visibleShape_ = ownShape ? saved.cursorShape : monochrome ? 0x0B0C : 0x0607;
     enhanced_ = (Bios()[0x96] & 0x10) != 0;
+    gLive = this;
+    dos::OnFailure(EndLiveSession);
   }
   ~DosSession() override { End(); }
 
+  // Allocates nothing: it also runs after a CPU exception, the heap not trusted.
   void End() override {
     if (ended_) return;
     ended_ = true;
+    gLive = nullptr;
+    dos::OnFailure(nullptr);
     ToneOff();
     if (saved_.modeChanged) {
       dos::Registers r;
@@ -220,6 +230,10 @@ void IgnoreCtrlC(Saved& saved) {
   set.ds = psp;
   set.edx = 0x5C;
   saved.ctrlCHooked = dos::Dos(set) == 0;
+}
+
+void EndLiveSession() {
+  if (gLive != nullptr) gLive->End();
 }
 
 }  // namespace
