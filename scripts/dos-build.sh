@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the DOS programs: the cross toolchain first where it is not built yet
-# (scripts/dos-toolchain.sh, once; about 5 minutes on 15 cores, half an hour on 2),
+# (scripts/dos-toolchain.sh, once; about 7 minutes on 8 cores, 18 on 2),
 # then build/dos/VEXTRIL.EXE and VEXTCFG.EXE, and the DOS release of both,
 # build/dos/vextril-VERSION-dos.zip (cmake/dos-zip.cmake). Prints VEXTRIL.EXE's path
 # last.

@@ -3,7 +3,7 @@
 # spool folder on the release build; the DOS start-up, assembled with nasm; then the
 # DOS programs (VEXTRIL.EXE and VEXTCFG.EXE against the native programs, and the DOS
 # zip), built first with the cross toolchain (scripts/dos-build.sh; the toolchain is
-# built once, about 6 minutes on 15 cores and half an hour on 2, and cached outside
+# built once, about 7 minutes on 8 cores and 18 on 2, and cached outside
 # the tree). Installs dosbox and nasm where they are missing.
 # VEXT_SKIP_DOS=1 leaves the DOS programs out.
 set -uo pipefail
