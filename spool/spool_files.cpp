@@ -1,5 +1,7 @@
 #include "spool/spool_files.h"
 
+#include "spool/spool_files_common.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +14,8 @@
 
 namespace vext::spool {
 
+using detail::Refused;
+
 namespace {
 
 EntryKind KindOf(mode_t mode) {
@@ -22,19 +26,6 @@ EntryKind KindOf(mode_t mode) {
   if (S_ISCHR(mode) || S_ISBLK(mode)) return EntryKind::Device;
   return EntryKind::Other;
 }
-
-std::string WhyNot(EntryKind kind) {
-  switch (kind) {
-    case EntryKind::Directory: return "is a directory";
-    case EntryKind::Link: return "is a link, which is not followed";
-    case EntryKind::Pipe: return "is a named pipe";
-    case EntryKind::Device: return "is a device";
-    case EntryKind::None: return "is gone";
-    default: return "is not a plain file";
-  }
-}
-
-PlainFile Refused(EntryKind kind, std::string why) { return {std::nullopt, kind, std::move(why)}; }
 
 }  // namespace
 
@@ -50,45 +41,33 @@ PlainFile ReadPlainFile(const std::filesystem::path& path, std::size_t maxBytes)
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0)
     return Refused(EntryKind::None, std::string("cannot be read: ") + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return Refused(KindOf(st.st_mode), WhyNot(KindOf(st.st_mode)));
+  if (!S_ISREG(st.st_mode)) return Refused(KindOf(st.st_mode));
   // The name may have been made something else since: the open neither follows a link
   // nor waits for a pipe's writer, and what it opened is looked at again.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ELOOP) return Refused(EntryKind::Link, WhyNot(EntryKind::Link));
+    if (errno == ELOOP) return Refused(EntryKind::Link);
     return Refused(EntryKind::None, std::string("cannot be read: ") + std::strerror(errno));
   }
   PlainFile file;
   if (::fstat(fd, &st) != 0) {
     file = Refused(EntryKind::None, std::string("cannot be read: ") + std::strerror(errno));
   } else if (!S_ISREG(st.st_mode)) {
-    file = Refused(KindOf(st.st_mode), WhyNot(KindOf(st.st_mode)));
+    file = Refused(KindOf(st.st_mode));
   } else if (st.st_nlink != 1) {
     file = Refused(EntryKind::File, "has another name as well (a hard link), so it is not read");
   } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-    file = Refused(EntryKind::File, "is longer than " + std::to_string(maxBytes) + " bytes");
+    file = detail::TooLong(maxBytes);
   } else {
-    std::string bytes(maxBytes + 1, '\0');
-    std::size_t got = 0;
-    for (;;) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        file = Refused(EntryKind::File, std::string("cannot be read: ") + std::strerror(errno));
-        break;
+    file = detail::ReadToEnd(maxBytes, [fd](char* into, std::size_t room, std::string& error) -> long long {
+      for (;;) {
+        const ssize_t n = ::read(fd, into, room);
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        error = std::strerror(errno);
+        return -1;
       }
-      got += static_cast<std::size_t>(n);
-      if (n == 0 || got == bytes.size()) {
-        // Grown past the limit while it was read: still too long.
-        if (got > maxBytes) {
-          file = Refused(EntryKind::File, "is longer than " + std::to_string(maxBytes) + " bytes");
-        } else {
-          bytes.resize(got);
-          file = {std::move(bytes), EntryKind::File, {}};
-        }
-        break;
-      }
-    }
+    });
   }
   ::close(fd);
   return file;
@@ -131,11 +110,7 @@ FolderLock::FolderLock(const std::filesystem::path& dir) {
     ::close(fd);
     if (err != EWOULDBLOCK)
       throw std::runtime_error("cannot lock " + path.string() + ": " + std::strerror(err));
-    while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\r')) holder.pop_back();
-    const bool number = !holder.empty() && holder.find_first_not_of("0123456789") == std::string::npos;
-    throw FolderInUse(dir.string() + " is served already by " +
-                      (number ? "vext-spool process " + holder : std::string("another vext-spool")) +
-                      "; this one ends without touching it");
+    throw detail::HeldByAnother(dir, holder);
   }
   const std::string pid = std::to_string(CurrentProcessId()) + "\n";
   if (::ftruncate(fd, 0) != 0 ||

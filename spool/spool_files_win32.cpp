@@ -1,5 +1,7 @@
 #include "spool/spool_files.h"
 
+#include "spool/spool_files_common.h"
+
 #include <windows.h>
 
 #include <fcntl.h>
@@ -8,6 +10,8 @@
 #include <cstdio>
 
 namespace vext::spool {
+
+using detail::Refused;
 
 namespace {
 
@@ -18,20 +22,7 @@ EntryKind KindOf(DWORD attributes) {
   return EntryKind::File;
 }
 
-std::string WhyNot(EntryKind kind) {
-  switch (kind) {
-    case EntryKind::Directory: return "is a directory";
-    case EntryKind::Link: return "is a link, which is not followed";
-    case EntryKind::Pipe: return "is a named pipe";
-    case EntryKind::Device: return "is a device";
-    case EntryKind::None: return "is gone";
-    default: return "is not a plain file";
-  }
-}
-
 std::string ErrorText(DWORD error) { return "Windows error " + std::to_string(error); }
-
-PlainFile Refused(EntryKind kind, std::string why) { return {std::nullopt, kind, std::move(why)}; }
 
 std::int64_t FileTimeValue(const FILETIME& t) {
   return (static_cast<std::int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
@@ -53,7 +44,7 @@ PlainFile ReadPlainFile(const std::filesystem::path& path, std::size_t maxBytes)
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES)
     return Refused(EntryKind::None, "cannot be read: " + ErrorText(::GetLastError()));
-  if (KindOf(attributes) != EntryKind::File) return Refused(KindOf(attributes), WhyNot(KindOf(attributes)));
+  if (KindOf(attributes) != EntryKind::File) return Refused(KindOf(attributes));
   // The link itself, should the name have become one since; what was opened is looked
   // at again.
   HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -63,35 +54,22 @@ PlainFile ReadPlainFile(const std::filesystem::path& path, std::size_t maxBytes)
   PlainFile file;
   BY_HANDLE_FILE_INFORMATION info;
   if (::GetFileType(h) != FILE_TYPE_DISK) {
-    file = Refused(EntryKind::Device, WhyNot(EntryKind::Device));
+    file = Refused(EntryKind::Device);
   } else if (!::GetFileInformationByHandle(h, &info)) {
     file = Refused(EntryKind::None, "cannot be read: " + ErrorText(::GetLastError()));
   } else if (KindOf(info.dwFileAttributes) != EntryKind::File) {
-    file = Refused(KindOf(info.dwFileAttributes), WhyNot(KindOf(info.dwFileAttributes)));
+    file = Refused(KindOf(info.dwFileAttributes));
   } else if (info.nNumberOfLinks != 1) {
     file = Refused(EntryKind::File, "has another name as well (a hard link), so it is not read");
   } else if (info.nFileSizeHigh != 0 || info.nFileSizeLow > maxBytes) {
-    file = Refused(EntryKind::File, "is longer than " + std::to_string(maxBytes) + " bytes");
+    file = detail::TooLong(maxBytes);
   } else {
-    std::string bytes(maxBytes + 1, '\0');
-    std::size_t got = 0;
-    for (;;) {
+    file = detail::ReadToEnd(maxBytes, [h](char* into, std::size_t room, std::string& error) -> long long {
       DWORD n = 0;
-      if (!::ReadFile(h, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr)) {
-        file = Refused(EntryKind::File, "cannot be read: " + ErrorText(::GetLastError()));
-        break;
-      }
-      got += n;
-      if (n == 0 || got == bytes.size()) {
-        if (got > maxBytes) {
-          file = Refused(EntryKind::File, "is longer than " + std::to_string(maxBytes) + " bytes");
-        } else {
-          bytes.resize(got);
-          file = {std::move(bytes), EntryKind::File, {}};
-        }
-        break;
-      }
-    }
+      if (::ReadFile(h, into, static_cast<DWORD>(room), &n, nullptr)) return n;
+      error = ErrorText(::GetLastError());
+      return -1;
+    });
   }
   ::CloseHandle(h);
   return file;
@@ -145,11 +123,7 @@ FolderLock::FolderLock(const std::filesystem::path& dir) {
     ::CloseHandle(h);
     if (error != ERROR_LOCK_VIOLATION)
       throw std::runtime_error("cannot lock " + path.string() + ": " + ErrorText(error));
-    while (!holder.empty() && (holder.back() == '\n' || holder.back() == '\r')) holder.pop_back();
-    const bool number = !holder.empty() && holder.find_first_not_of("0123456789") == std::string::npos;
-    throw FolderInUse(dir.string() + " is served already by " +
-                      (number ? "vext-spool process " + holder : std::string("another vext-spool")) +
-                      "; this one ends without touching it");
+    throw detail::HeldByAnother(dir, holder);
   }
   const std::string pid = std::to_string(CurrentProcessId()) + "\n";
   DWORD written = 0;

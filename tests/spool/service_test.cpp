@@ -302,6 +302,7 @@ struct NodeCase {
   const char* says;  // in the answer
   std::int64_t credit;  // of "x] D" afterwards
 };
+void PrintTo(const NodeCase& c, std::ostream* os) { *os << c.name; }
 
 class NodeFormTest : public testing::TestWithParam<NodeCase> {};
 
@@ -352,6 +353,7 @@ struct RecordCase {
   int code;
   std::vector<const char*> says;
 };
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
 class NodeRecordTest : public testing::TestWithParam<RecordCase> {};
 
@@ -415,6 +417,7 @@ struct BadRequestCase {
   const char* says;
   bool movedAside;
 };
+void PrintTo(const BadRequestCase& c, std::ostream* os) { *os << c.name; }
 
 class BadRequestTest : public testing::TestWithParam<BadRequestCase> {};
 
