@@ -10,5 +10,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 find_program(VEXT_WINE NAMES wine wine64)
 if(VEXT_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VEXT_WINE})
+  # Through a wrapper that tries again a start that wine itself failed.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh ${VEXT_WINE})
 endif()
