@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,27 @@
 #include "spool/host_process.h"
 
 namespace {
+
+// The service a stop request reaches, once there is one; the signal's thread may
+// outlive main's locals.
+std::mutex gStopMutex;
+bool gStopAsked = false;
+vext::spool::Service* gServing = nullptr;
+
+class Serving {
+ public:
+  explicit Serving(vext::spool::Service& service) {
+    std::lock_guard<std::mutex> hold(gStopMutex);
+    gServing = &service;
+    if (gStopAsked) service.Stop();
+  }
+  ~Serving() {
+    std::lock_guard<std::mutex> hold(gStopMutex);
+    gServing = nullptr;
+  }
+  Serving(const Serving&) = delete;
+  Serving& operator=(const Serving&) = delete;
+};
 
 constexpr char kUsage[] =
     "usage: vext-spool [--addon DIR] [--max-age SECONDS] SPOOLDIR\n"
@@ -68,6 +90,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // Taken before the service starts: a stop asked for while it starts (its lock file
+  // already names this process) is kept for it, rather than ending the process.
+  vext::spool::OnStopRequest([] {
+    std::lock_guard<std::mutex> hold(gStopMutex);
+    gStopAsked = true;
+    if (gServing != nullptr) gServing->Stop();
+  });
   try {
     vext::spool::ServiceOptions options;
     options.spoolDir = spool;
@@ -77,7 +106,7 @@ int main(int argc, char** argv) {
       std::fflush(stderr);
     };
     vext::spool::Service service(options);
-    vext::spool::OnStopRequest([&service] { service.Stop(); });
+    const Serving stoppable(service);
     std::fprintf(stderr, "vext-spool: serving %s\n", spool.string().c_str());
     service.Run();
     std::fprintf(stderr, "vext-spool: stopped\n");

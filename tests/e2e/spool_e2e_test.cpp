@@ -158,6 +158,34 @@ TEST(SpoolBinary, SigtermEndsTheServiceWhateverItsRunsDo) {
   EXPECT_EQ(b.Credit(), 0);
 }
 
+// SIGTERM the moment the lock file names the process, while it is still starting: the
+// stop waits for the start, and the service ends as stopped, not killed by the signal.
+TEST(SpoolBinary, SigtermWhileItStartsIsAStop) {
+  SpoolBoard b;
+  const fs::path lock = b.spool / "vext-spool.lock";
+  for (int round = 0; round < 20; ++round) {
+    fs::remove(lock);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      if (null < 0 || dup2(null, 0) < 0 || dup2(null, 2) < 0) _exit(125);
+      setenv("VEXT_DRIVE_C", b.board.Root().c_str(), 1);
+      execl(kSpool.c_str(), kSpool.c_str(), "--addon", b.board.AddonDir().c_str(), b.spool.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const std::string named = std::to_string(pid) + "\n";
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+    while (test::ReadFileText(lock.string()) != named && Clock::now() < deadline) {
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "round " << round << ": signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+  }
+}
+
 // Killed at random moments while it serves: every request is answered once, either
 // with the tool's code or as cut short, and the credit rose by at least the answered
 // runs and at most those and the cut ones: no answer claims that nothing ran when
