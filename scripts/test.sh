@@ -3,7 +3,7 @@
 # the address and undefined-behaviour sanitizers, so that both compilers see the
 # whole tree with -Werror; then the DOSBox tests (scripts/dosbox.sh: the door through
 # the spool folder, and the DOS programs with their cross toolchain, built once and
-# cached: about 7 minutes on 8 cores and 18 on 2 the first time), a short run of
+# cached: about 7 minutes on 8 cores and 18 to 20 on 2 the first time), a short run of
 # every fuzz target, and the
 # Windows build under wine (scripts/windows.sh, about three minutes;
 # VEXT_SKIP_WINDOWS=1 leaves it out).
