@@ -45,10 +45,13 @@ class SpoolProcess {
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Serving once its number is in the lock file.
-    const fs::path lock = spool / "vext-spool.lock";
-    for (int i = 0; i < 500 && test::ReadFileText(lock.string()) != std::to_string(pid_) + "\n"; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Serving once its number is in the lock file, looked for without a pause so that
+    // a signal can follow at once (while it still starts).
+    const std::string lock = (spool / "vext-spool.lock").string();
+    const std::string named = std::to_string(pid_) + "\n";
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(1);
+    while (test::ReadFileText(lock) != named && Clock::now() < deadline) {
+    }
   }
   ~SpoolProcess() {
     if (pid_ > 0) {
@@ -162,27 +165,11 @@ TEST(SpoolBinary, SigtermEndsTheServiceWhateverItsRunsDo) {
 // stop waits for the start, and the service ends as stopped, not killed by the signal.
 TEST(SpoolBinary, SigtermWhileItStartsIsAStop) {
   SpoolBoard b;
-  const fs::path lock = b.spool / "vext-spool.lock";
   for (int round = 0; round < 20; ++round) {
-    fs::remove(lock);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      if (null < 0 || dup2(null, 0) < 0 || dup2(null, 2) < 0) _exit(125);
-      setenv("VEXT_DRIVE_C", b.board.Root().c_str(), 1);
-      execl(kSpool.c_str(), kSpool.c_str(), "--addon", b.board.AddonDir().c_str(), b.spool.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    const std::string named = std::to_string(pid) + "\n";
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-    while (test::ReadFileText(lock.string()) != named && Clock::now() < deadline) {
-    }
-    kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "round " << round << ": signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+    fs::remove(b.spool / "vext-spool.lock");
+    SpoolProcess service(b.board, b.spool);
+    service.Signal(SIGTERM);
+    EXPECT_EQ(service.Ended(5), 0) << "round " << round << "\n" << service.Log();
   }
 }
 
