@@ -8,7 +8,8 @@ pass() { echo "ok: $*"; }
 # dosbox_run DIR [LINE...]: DOSBox with C: at DIR, the configuration LINEs (whole
 # sections, such as "[dosbox]" "memsize=4") and the autoexec lines of standard
 # input, for at most DOSBOX_TIMEOUT seconds (300); the status is timeout's (124:
-# it hung).
+# it hung). DOSBOX_PRELOAD, where set, is a resident test host (a .COM file) that
+# the run loads first from drive Y:, with the words of DOSBOX_PRELOAD_ARGS.
 dosbox_run() {
   local dir=$1 conf
   shift
@@ -17,7 +18,12 @@ dosbox_run() {
     printf '[sdl]\noutput=surface\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n'
     printf '[cpu]\ncycles=max\n'
     if [ $# -gt 0 ]; then printf '%s\n' "$@"; fi
-    printf '[autoexec]\nmount c "%s"\nc:\n' "$dir"
+    printf '[autoexec]\nmount c "%s"\n' "$dir"
+    if [ -n "${DOSBOX_PRELOAD:-}" ]; then
+      printf 'mount y "%s"\ny:\\%s %s\n' "$(dirname "$DOSBOX_PRELOAD")" \
+        "$(basename "$DOSBOX_PRELOAD")" "${DOSBOX_PRELOAD_ARGS:-}"
+    fi
+    printf 'c:\n'
     cat
     printf 'exit\n'
   } > "$conf"
