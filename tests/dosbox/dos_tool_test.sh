@@ -113,6 +113,9 @@ run_cases() {
     fi
     printf 'cd \\ADDON\nD:\\VEXTRIL.EXE %s > D:\\OUT\\O%s%d.TXT\nCALL D:\\CODE.BAT %s%d\n' \
       "$line" "$name" "$k" "$name" "$k" >> "$script"
+    if [ -n "${DOSBOX_PRELOAD:-}" ]; then
+      printf 'Y:\\%s /CHECK > D:\\OUT\\H%s%d.TXT\n' "$(basename "$DOSBOX_PRELOAD")" "$name" "$k" >> "$script"
+    fi
     read -r -a words <<< "$line"
     (cd "$dir/native/ADDON" && VEXT_DRIVE_C=$dir/native "$build/vextril" "${words[@]}" \
       > "$work/native.$name$k" 2>/dev/null; echo "code $?" > "$work/native.$name$k.code")
@@ -131,6 +134,10 @@ run_cases() {
     local wantCode gotCode
     wantCode=$(cat "$want.code") gotCode=$(tr -d '\r\n' < "$work/bin/OUT/E$name$k.TXT" 2>/dev/null)
     [ "$wantCode" = "$gotCode" ] || fail "$name: $line: ERRORLEVEL '$gotCode', native '$wantCode'"
+    # The test host's own account of the run: its rules kept, everything given back.
+    if [ -n "${DOSBOX_PRELOAD:-}" ] && ! head -1 "$work/bin/OUT/H$name$k.TXT" 2>/dev/null | grep -q '^ok'; then
+      fail "$name: $line: the test host: $(head -3 "$work/bin/OUT/H$name$k.TXT" 2>&1 | tr -d '\r')"
+    fi
   done
   for dir in "$base"/*; do
     chattr -R -i "$dir" 2>/dev/null

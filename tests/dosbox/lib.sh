@@ -9,7 +9,9 @@ pass() { echo "ok: $*"; }
 # sections, such as "[dosbox]" "memsize=4") and the autoexec lines of standard
 # input, for at most DOSBOX_TIMEOUT seconds (300); the status is timeout's (124:
 # it hung). DOSBOX_PRELOAD, where set, is a resident test host (a .COM file) that
-# the run loads first from drive Y:, with the words of DOSBOX_PRELOAD_ARGS.
+# the run loads first from drive Y:, with the words of DOSBOX_PRELOAD_ARGS. Run again
+# as "NAME /CHECK" it prints one line for the run just ended, beginning "ok" where the
+# caller kept the host's rules and gave back all it took, and forgets that run.
 dosbox_run() {
   local dir=$1 conf
   shift
