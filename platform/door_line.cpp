@@ -77,7 +77,6 @@ std::string WithoutQuotes(std::string_view line) {
 std::string DoorTail(std::string_view ownTail, std::string_view parentTail,
                      std::string_view programPath) {
   const std::string own(ownTail);
-  if (own.find('"') != std::string::npos) return own;
   std::size_t i = 0;
   while (i < parentTail.size() && IsBlank(parentTail[i])) ++i;
   if (parentTail.substr(i, 2) != "/C" && parentTail.substr(i, 2) != "/c") return own;
@@ -89,6 +88,7 @@ std::string DoorTail(std::string_view ownTail, std::string_view parentTail,
   if (name.empty() || name != BaseName(programPath)) return own;
   const std::string_view rest = parentTail.substr(i);
   if (rest.find('"') == std::string_view::npos) return own;
+  // A shell that kept the quotes gave other words than these (and the same line).
   if (SplitDosWords(WithoutRedirections(WithoutQuotes(rest), false)) != SplitDosWords(own))
     return own;
   return WithoutRedirections(rest, true);

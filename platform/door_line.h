@@ -12,8 +12,8 @@ namespace vext {
 // The command tail to split into the program's words: parentTail's text after
 // "/C PROGRAM" where PROGRAM has programPath's name (any directory or extension) and
 // ownTail is exactly what DOSBox makes of that text (its quotes dropped, its
-// redirections taken out), less the redirections outside quotes; else ownTail. A
-// tail that already holds a quote, or a line without one, is ownTail.
+// redirections taken out), less the redirections outside quotes; else ownTail (a
+// shell that kept the quotes, another program's line, a line without quotes).
 std::string DoorTail(std::string_view ownTail, std::string_view parentTail,
                      std::string_view programPath);
 

@@ -60,9 +60,11 @@ std::string ProgramDirectory(std::string program) {
 
 std::vector<std::string> ProgramCommandWords(int argc, const char* const* argv) {
   const std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
-  // A door starts in the host's directory: where that holds no set-up of the add-on,
-  // the add-on's files are the ones beside the program.
-  if (!FileExists("VEXTDATA.DAT")) dos::SetBaseDirectory(ProgramDirectory(program));
+  // A door starts in the host's directory: where that holds no set-up of the add-on
+  // (nor the copy aside that a replace cut short leaves), the add-on's files are the
+  // ones beside the program.
+  if (!FileExists("VEXTDATA.DAT") && !FileExists("VEXTDATA.~DA"))
+    dos::SetBaseDirectory(ProgramDirectory(program));
   return SplitDosWords(DoorTail(dos::CommandTail(), ParentTail(), program));
 }
 

@@ -25,6 +25,9 @@ TEST(DoorLineTest, QuotedWordsComeBackFromTheLineCommandRan) {
       {" W Look  now", " /C C:\\VEXT\\VEXTRIL.EXE W \"Look >here now\"", " W \"Look >here now\""},
       {" P A.ANS ", " /C C:\\VEXT\\VEXTRIL.EXE P A.ANS \"\" >> OUT.TXT", " P A.ANS \"\" "},
       {" W a b c", " /C C:\\VEXT\\VEXTRIL.EXE W \"a b\"c", " W \"a b\"c"},
+      // A quote inside a word is DOSBox's to keep; the quoted words still come back.
+      {" [q\"uote] W Hi there", " /C C:\\VEXT\\VEXTRIL.EXE [q\"uote] W \"Hi there\"",
+       " [q\"uote] W \"Hi there\""},
       // Not the line this tail came from: the tail stands.
       {" W Hello", " /C C:\\VEXT\\VEXTRIL.EXE W \"Hello there\"", " W Hello"},
       {" W Hi there", " /C C:\\VEXT\\OTHER.EXE W \"Hi there\"", " W Hi there"},
