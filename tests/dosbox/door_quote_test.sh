@@ -23,7 +23,8 @@ cp "$src/samples/VEXTRIL.BAT" "$work/dos/VEXT/"
 mkdir "$work/dos/OUT"
 
 # "how|out|line": how the line is run (door: COMMAND /C C:\VEXT\VEXTRIL.EXE LINE;
-# bat: the same through VEXTRIL.BAT; prompt: the EXE typed at DOS's prompt, whose
+# path: COMMAND /C VEXTRIL LINE, found on the PATH; bat: the same through
+# VEXTRIL.BAT; prompt: the EXE typed at DOS's prompt, whose
 # quotes DOSBox keeps, as MS-DOS's and FreeDOS's COMMAND keep them on a door's line
 # too), and the file the tool's lines land in: OUT\Kn.TXT, where the case's own
 # line sends them (the door's run is redirected as a whole), or the file that DOSBox
@@ -36,17 +37,19 @@ cases=(
   'door|RG/10|[Night Owl] W "Price >10 today"'
   'door|RG/B|[Moondog] W "a>b" and more'
   'door||[Night Owl] P SCREEN.ANS SCREEN.OUT'
+  'path||[Blue Thunder] N "On the path"'
   'bat||[Acid Rain] N "Pays de Loire"'
   'bat||[Zephyr] W "Hello friend" and eight more words, gathered in VEXTARGS'
   'prompt||[Night Owl] N "Lone Pine"'
 )
 k=0
 {
-  printf 'cd \\RG\n'
+  printf 'cd \\RG\nSET PATH=Z:\\;C:\\VEXT\n'
   for c in "${cases[@]}"; do
     k=$((k + 1)) how=${c%%|*} line=${c#*|*|}
     case $how in
       door) printf 'COMMAND /C C:\\VEXT\\VEXTRIL.EXE %s' "$line" ;;
+      path) printf 'COMMAND /C VEXTRIL %s' "$line" ;;
       bat) printf 'COMMAND /C C:\\VEXT\\VEXTRIL.BAT %s' "$line" ;;
       prompt) printf 'C:\\VEXT\\VEXTRIL.EXE %s' "$line" ;;
     esac
