@@ -12,10 +12,11 @@ namespace vext {
 // directory) stays as it is. A name holding a NUL byte gives "", which no file has.
 std::string MapDriveLetter(std::string_view dosPath);
 
-// The name that reaches what name reaches when directory ("C:\VEXT", "C:\") is the
-// current drive and directory: relative names and "\RG" of that drive are joined to
-// it; full names, names of other drives, "\\server" names and "" stay as they are,
-// and so does everything when directory is "".
+// name made to lead where it would lead with directory ("C:\VEXT", "C:\") as DOS's
+// current drive and directory: a relative name, and a name of that drive without its
+// full path ("C:A.TXT", "\RG\A.TXT"), is joined to it; full names, names on other
+// drives, "\\server" names and "" stay as they are, and so does every name when
+// directory is "".
 std::string InDirectory(std::string_view name, std::string_view directory);
 
 }  // namespace vext
