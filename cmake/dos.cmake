@@ -6,8 +6,6 @@
 enable_language(ASM)
 find_program(VEXT_NASM nasm REQUIRED)
 
-# The drive-letter names of Windows are DOS's own: one HostPath serves both.
-list(APPEND PLATFORM_SRC ${CMAKE_SOURCE_DIR}/platform/win32/dos_path.cpp)
 # The run-time under newlib and main: linked into each program whole, since newlib's
 # archive, which calls the system calls, comes after every library of ours.
 set(VEXT_DOS_RUNTIME_SRC ${CMAKE_SOURCE_DIR}/platform/dos/crt0.S

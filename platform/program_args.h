@@ -9,7 +9,10 @@ namespace vext {
 
 // POSIX: argv rebuilt into the DOS line (DosCommandWords). Windows: the line the
 // program was started with, whole from GetCommandLineW, without the program's name,
-// split at characters 0 to 32; quotes stay in the words, as on DOS.
+// split at characters 0 to 32; quotes stay in the words, as on DOS. DOS: the command
+// tail so split, or the line that DOSBox's COMMAND /C took its quotes from
+// (DoorTail); and, where DOS's current directory holds no VEXTDATA.DAT (a door starts
+// in the host's directory), relative names lead from then on to argv[0]'s directory.
 std::vector<std::string> ProgramCommandWords(int argc, const char* const* argv);
 
 #ifdef _WIN32

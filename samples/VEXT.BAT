@@ -12,6 +12,22 @@ REM may or may not have taken effect).
 REM
 REM Nothing here uses the environment: a door's command interpreter has little
 REM room in it. Each node has a folder of its own in the spool folder.
+REM
+REM Quoted words, in DOSBox: its COMMAND /C, which runs the door's line, drops
+REM every quote and splits the text at its blanks before this batch sees it:
+REM W "Hi there" arrives as W Hi there (the message Hi), "" is lost, and a
+REM redirection sign (less-than, greater-than, bar) inside quotes acts as if it
+REM stood bare. A quoted text of several words comes through a CALL from a
+REM batch of your own: HI.BAT holding
+REM   @CALL C:\VEXT\VEXT.BAT %1 * W "Hi there"
+REM and the door's line C:\VEXT\HI.BAT %N. The CALL keeps the text together
+REM without its quotes, and the service quotes it again; a quoted single word
+REM ("90210") arrives bare; "" arrives as an empty word, dropped at the line's
+REM end; a redirection sign inside quotes acts here in the batch. MS-DOS's and
+REM FreeDOS's COMMAND keep the quotes of the door's line, and each word is
+REM passed on as it arrives. Where the host's machine runs VEXTRIL.EXE itself,
+REM name it on the door's line: it takes its quoted words back from the line,
+REM in DOSBox too.
 IF "%1"=="" GOTO USAGE
 REM The spool folder that vext-spool serves, as this DOS machine sees it: its
 REM drive, then the folder. VEXTWAIT.COM is copied into it.

@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/dos/base_path.h"
 #include "platform/dos/dos_call.h"
 #include "platform/dos_path.h"
+#include "platform/drive_names.h"
 
 namespace vext {
 
@@ -77,13 +79,17 @@ bool DirectoryHasFile(const std::string& dosDirectory, const std::string& fileNa
                 fileName);
 }
 
-bool HostPathExists(const std::string& hostPath) { return Exists(hostPath); }
+// Host paths come from HostPath, or are relative: those lead where HostPath's do.
+bool HostPathExists(const std::string& hostPath) {
+  return Exists(InDirectory(hostPath, dos::BaseDirectory()));
+}
 
 std::vector<std::string> ListDirectory(const std::string& hostDirectory) {
   std::vector<std::string> names;
   // The pattern at the buffer's start, the disk transfer area after it.
   constexpr std::size_t kDta = 256;
-  const std::string pattern = WithSeparator(hostDirectory == "." ? "" : hostDirectory) + "*.*";
+  const std::string pattern = InDirectory(
+      WithSeparator(hostDirectory == "." ? "" : hostDirectory) + "*.*", dos::BaseDirectory());
   if (!dos::PutName(pattern.data(), pattern.size())) return names;
   Registers dta;
   dta.eax = 0x1A00;

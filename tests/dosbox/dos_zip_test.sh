@@ -35,8 +35,8 @@ for n, path in [('VEXTRIL.EXE', build + '/VEXTRIL.EXE'), ('VEXTCFG.EXE', build +
                 ('VEXTWAIT.COM', src + '/samples/VEXTWAIT.COM'), ('SAMPLE.ANS', src + '/samples/sample_screen.ans')]:
     if n in names and z.read(n) != open(path, 'rb').read(): bad.append(n + ' is not ' + path)
 readme = z.read('README.TXT').decode('ascii', 'replace') if 'README.TXT' in names else ''
-for part in ('Running on DOS', 'VEXTRIL.BAT [%U]', 'vext-spool'):
-    if part not in readme: bad.append('README.TXT lacks ' + repr(part))
+for part in ('Running on DOS', r'VEXTRIL\.(BAT|EXE) \[%U\]', 'vext-spool'):
+    if not re.search(part, readme): bad.append('README.TXT lacks ' + repr(part))
 if 'LICENSE.TXT' in names and z.read('LICENSE.TXT').replace(b'\r\n', b'\n') != open(src + '/LICENSE', 'rb').read():
     bad.append('LICENSE.TXT is not LICENSE')
 for b in bad: print('  ' + b)
