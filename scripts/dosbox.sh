@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The DOSBox tests (tests/dosbox/), headless in Debian's DOSBox: the door through the
 # spool folder on the release build; the DOS start-up, assembled with nasm; then the
-# DOS programs (VEXTRIL.EXE and VEXTCFG.EXE against the native programs, and the DOS
-# zip), built first with the cross toolchain (scripts/dos-build.sh; the toolchain is
-# built once, about 7 minutes on 8 cores and 18 on 2, and cached outside
-# the tree). Installs dosbox and nasm where they are missing.
+# DOS programs (VEXTRIL.EXE and VEXTCFG.EXE against the native programs, the DOS zip,
+# quoted words on the door's line), built first with the cross toolchain
+# (scripts/dos-build.sh; the toolchain is built once, about 7 minutes on 8 cores and 18
+# on 2, and cached outside the tree). Installs dosbox and nasm where they are missing.
 # VEXT_SKIP_DOS=1 leaves the DOS programs out.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +33,7 @@ if scripts/dos-build.sh build/dos >/dev/null; then
   tests/dosbox/dos_tool_test.sh "${1:-build/release}" build/dos || status=1
   tests/dosbox/editor_test.sh "${1:-build/release}" build/dos || status=1
   tests/dosbox/dos_zip_test.sh "${1:-build/release}" build/dos || status=1
+  tests/dosbox/door_quote_test.sh "${1:-build/release}" build/dos || status=1
 else
   echo "FAIL: the DOS build"
   status=1
