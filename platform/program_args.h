@@ -11,6 +11,9 @@ namespace vext {
 // program was started with, whole from GetCommandLineW, without the program's name,
 // split at characters 0 to 32; quotes stay in the words, as on DOS.
 std::vector<std::string> ProgramCommandWords(int argc, const char* const* argv);
+// The arguments after the program's name as names: POSIX: argv as it stands. Windows
+// and DOS: the words of the line, a quoted one without its quotes (UnquotedWords).
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
 
 #ifdef _WIN32
 // The text after the program's name in a Windows command line, as CP437 bytes. The

@@ -9,4 +9,8 @@ std::vector<std::string> ProgramCommandWords(int, const char* const*) {
   return SplitDosWords(dos::CommandTail());
 }
 
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
+  return UnquotedWords(ProgramCommandWords(argc, argv));
+}
+
 }  // namespace vext
