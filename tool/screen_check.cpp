@@ -22,6 +22,7 @@
 #include "platform/text_file.h"
 #include "tool/answer_files.h"
 #include "tool/code_scan.h"
+#include "tool/commands/commands.h"
 #include "tool/expand.h"
 #include "tool/fatal_error.h"
 #include "tool/loading.h"
@@ -593,7 +594,7 @@ std::vector<ScreenChecker::Source> ScreenChecker::LevelScreens() {
         const std::string input = level.Get(pairs[k].first);
         const std::string output = level.Get(pairs[k].second);
         // An empty name, input or output, is no screen: C makes none.
-        if (input.empty() || output.empty()) continue;
+        if (!NamesScreen(input, output)) continue;
         sources.push_back(
             {input, output, "level " + number + (k == 0 ? "'s met screen" : "'s not-met screen")});
       }
