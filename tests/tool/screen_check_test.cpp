@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -271,6 +272,23 @@ TEST(ScreenCheckBoard, LevelsAndMenusNameTheScreensAndNothingChanges) {
                 "of MENUS.DAT, \"Per node\"): not checked",
                 "4 screens checked: 6 faults, 1 note."}));
   EXPECT_EQ(board.Snapshot(), before);
+}
+
+// G3's RENEGADE.DAT is G4's, shorter: the same menus are read; G2's are not.
+TEST(ScreenCheckBoard, MenusAreReadOnG3AndNotOnG2) {
+  for (const Gen gen : {Gen::G4, Gen::G2}) {
+    HostBoard host(gen);
+    host.AddUser("Sysop", "John Smith");
+    host.Write();
+    if (gen == Gen::G4) std::filesystem::resize_file(host.board.MainDir() + "/RENEGADE.DAT", 11471);
+    WriteFileText("STATS.TXT", "&QQ\r\n");
+    const Rec command = MenuRecord(false, "D-", "Stats", "VEXT [%U] P STATS.TXT STATS.ANS");
+    WriteFileBytes(host.board.DataDir() + "/MENUS.DAT", Bytes(command.begin(), command.end()));
+    const Report r = RunCheck({"--quiet"});
+    EXPECT_EQ(r.lines, std::vector<std::string>{gen == Gen::G4
+                                                    ? "1 screen checked: 1 fault, 0 notes."
+                                                    : "0 screens checked: nothing to report."});
+  }
 }
 
 TEST(ScreenCheckBoard, MenusOfOtherGenerationsAreSaidToBeUnread) {
