@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,31 @@ INSTANTIATE_TEST_SUITE_P(
                    ":1:65536: code &QQ: not defined in VEXTMCI.DAT: the caller sees it as "
                    "written"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Random screens of ampersands, letters and line ends: every finding's line and column
+// name an '&' of the file.
+TEST(ScreenCheckPositions, NameAnAmpersandOfTheFile) {
+  Board board;
+  DefineCodes(board);
+  board.Write();
+  std::mt19937 random(11);
+  const std::string bytes = "&&&aAbBqQmM1 .\r\n\x1b[";
+  for (int round = 0; round < 40; ++round) {
+    std::string text(random() % 3000, ' ');
+    for (char& c : text) c = bytes[random() % bytes.size()];
+    WriteFileText("R.ANS", text);
+    std::vector<std::size_t> lineStarts = {0};
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\n') lineStarts.push_back(i + 1);
+    for (const ScreenFinding& f : CheckScreens(board.Setup(), {"R.ANS"}).findings) {
+      ASSERT_GT(f.line, 0u) << ScreenCheck::Line(f);
+      ASSERT_LE(f.line, lineStarts.size());
+      const std::size_t at = lineStarts[f.line - 1] + f.column - 1;
+      ASSERT_LT(at, text.size()) << ScreenCheck::Line(f);
+      ASSERT_EQ(text[at], '&') << ScreenCheck::Line(f);
+    }
+  }
+}
 
 // The report and exit code of vextril --check, read back from a file.
 struct Report {
