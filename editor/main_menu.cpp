@@ -4,8 +4,10 @@
 
 #include "core/screen.h"
 #include "editor/bbs_info.h"
+#include "editor/check_screen.h"
 #include "editor/levels_editor.h"
 #include "editor/mci_editor.h"
+#include "editor/mci_preview.h"
 #include "editor/screen_images.h"
 #include "editor/setup_loading.h"
 #include "platform/scan_code.h"
@@ -14,11 +16,7 @@ namespace vext {
 namespace {
 
 constexpr int kMenuRow = 17;
-constexpr int kMarkerColumn[3] = {12, 32, 51};
-constexpr std::string_view kSelectedLabel[3] = {"BBS Information", "MCI Setup     ",
-                                                "Levels Setup  "};
-constexpr std::string_view kNormalLabel[3] = {" BBS Information ", " MCI Setup      ",
-                                              " Levels Setup   "};
+constexpr int kItems = kMainMenuItems;
 
 void ShowTitleScreen(Screen& screen) {
   ScreenImage image = MainMenuScreen();
@@ -29,7 +27,12 @@ void OpenItem(EditorContext& ctx, int item) {
   switch (item) {
     case 1: BbsInformation(ctx); break;
     case 2: MciListEditor(ctx); break;
-    default: LevelsEditor(ctx); break;
+    case 3: LevelsEditor(ctx); break;
+    default: {
+      MciCallerView view;
+      CheckScreensList(ctx, view);
+      break;
+    }
   }
 }
 
@@ -37,22 +40,24 @@ void OpenItem(EditorContext& ctx, int item) {
 
 void ShowMenuItemSelected(EditorContext& ctx, int item) {
   Screen& screen = ctx.screen;
-  int marker = kMarkerColumn[item - 1];
+  const MainMenuItem& it = MainMenuItemAt(item);
+  int marker = it.marker;
   screen.video.SetCursor(marker, kMenuRow);
   WriteColour(screen, 0, 12, false, "\xFE");
   screen.video.SetCursor(marker + 2, kMenuRow);
   WriteColour(screen, 7, 15, false, "\xDD");
-  WriteColour(screen, 7, 0, false, kSelectedLabel[item - 1]);
+  WriteColour(screen, 7, 0, false, it.selected);
   WriteColour(screen, 7, 8, false, "\xDE");
 }
 
 void ShowMenuItemNormal(EditorContext& ctx, int item) {
   Screen& screen = ctx.screen;
-  int marker = kMarkerColumn[item - 1];
+  const MainMenuItem& it = MainMenuItemAt(item);
+  int marker = it.marker;
   screen.video.SetCursor(marker, kMenuRow);
   WriteColour(screen, 0, 12, false, " ");
   screen.video.SetCursor(marker + 2, kMenuRow);
-  WriteColour(screen, 0, 3, false, kNormalLabel[item - 1]);
+  WriteColour(screen, 0, 3, false, it.normal);
 }
 
 void MainMenu(EditorContext& ctx) {
@@ -67,12 +72,13 @@ void MainMenu(EditorContext& ctx) {
       std::uint8_t code = screen.ReadKeyByte();
       if (code == scan::Left || code == scan::Right) {  // round the bar
         ShowMenuItemNormal(ctx, current);
-        current = code == scan::Left ? (current == 1 ? 3 : current - 1) : (current == 3 ? 1 : current + 1);
+        current = code == scan::Left ? (current == 1 ? kItems : current - 1)
+                                     : (current == kItems ? 1 : current + 1);
       }
       continue;
     }
     if (key == 0x1B || key == 'Q' || key == 'q') return;
-    if (key >= '1' && key <= '3') {
+    if (key >= '1' && key <= '0' + kItems) {
       ShowMenuItemNormal(ctx, current);
       current = key - '0';
       ShowMenuItemSelected(ctx, current);

@@ -5,7 +5,7 @@
 
 namespace vext {
 
-// Item 1..3 as the chosen button (a light-red marker and a light-grey button) or in
+// Item 1..4 as the chosen button (a light-red marker and a light-grey button) or in
 // its normal look (cyan label, no marker).
 void ShowMenuItemSelected(EditorContext& ctx, int item);
 void ShowMenuItemNormal(EditorContext& ctx, int item);

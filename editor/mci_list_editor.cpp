@@ -7,6 +7,7 @@
 
 #include "core/catalogue.h"
 #include "core/strings.h"
+#include "editor/check_screen.h"
 #include "editor/hint_line.h"
 #include "editor/mci_editor.h"
 #include "editor/mci_preview.h"
@@ -277,6 +278,14 @@ void MciListEditor(EditorContext& ctx) {
         }
         case scan::F1:
           ShowMciListKeys(ctx);
+          break;
+        case scan::F6:
+          CheckScreensList(ctx, view);
+          ctx.screen.video.Clear();
+          listScreen();
+          page();
+          HideCursor(ctx.screen);
+          ShowHint(ctx);
           break;
         case scan::F4:
         case scan::F5: {

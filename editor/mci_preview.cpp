@@ -99,6 +99,7 @@ constexpr KeyLine kListKeys[] = {
     {"F3", "Delete the code"},
     {"F4", "Values for a caller (no name: captions)"},
     {"F5", "Show a screen file as the caller sees it"},
+    {"F6", "Check the board's screens"},
     {"F1", "These keys"},
     {"Q  Esc", "Back to the menu"},
 };
@@ -155,6 +156,14 @@ std::string ViewScreenAsCaller(EditorContext& ctx, MciCallerView& view) {
   }
   const std::string name = AskOnHintRow(ctx, " Screen file:", view.lastFile, 255);
   if (name.empty()) return {};
+  return ShowScreenAsCaller(ctx, view, name);
+}
+
+std::string ShowScreenAsCaller(EditorContext& ctx, MciCallerView& view, const std::string& name) {
+  if (!view.Active()) {
+    std::string error = ChooseCaller(ctx, view);
+    if (!view.Active()) return error;
+  }
   view.lastFile = name;
   std::string text, error;
   bool cut = false;

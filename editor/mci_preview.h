@@ -37,6 +37,8 @@ std::string ChooseCaller(EditorContext& ctx, MciCallerView& view);
 // F5: asks for a file (a caller first, when none is chosen) and shows it expanded for
 // him until Esc. The line on why it could not, or empty.
 std::string ViewScreenAsCaller(EditorContext& ctx, MciCallerView& view);
+// The same for the file name, asking for a caller first when none is chosen.
+std::string ShowScreenAsCaller(EditorContext& ctx, MciCallerView& view, const std::string& name);
 // F1: a box of the list's keys over the list, closed by any key.
 void ShowMciListKeys(EditorContext& ctx);
 // The column titles name the caller while his values are shown.

@@ -108,22 +108,37 @@ void PaintLogo(Painter& p) {
   p.Paint(62, 15, "~~~~~~~~~~~~~~~~", "8");
 }
 
+constexpr MainMenuItem kMenuItems[kMainMenuItems] = {
+    {7, "BBS Information", " BBS Information "},
+    {27, "MCI Setup ", " MCI Setup  "},
+    {42, "Levels Setup", " Levels Setup "},
+    {59, "Check screens", " Check screens "},
+};
+
+}  // namespace
+
+const MainMenuItem& MainMenuItemAt(int item) { return kMenuItems[item - 1]; }
+
+namespace {
+
+// Row 17, the menu bar: shading at both ends, and each item's marker cell between its
+// two separators, followed by its label.
+void PaintMenuBar(Painter& p) {
+  p.Paint(1, 17, "##%+.", "0", 3);
+  p.Paint(76, 17, ".+%##", "0", 3);
+  for (const MainMenuItem& item : kMenuItems) {
+    p.Paint(item.marker - 1, 17, "[", "b");
+    p.Paint(item.marker + 1, 17, "[", "8");
+    p.Text(item.marker + 2, 17, item.normal, 0x03);
+  }
+}
+
 }  // namespace
 
 ScreenImage MainMenuScreen() {
   Painter p;
   PaintLogo(p);
-  // Row 17, the menu bar: shading at both ends, and each item's marker cell between
-  // its two separators, followed by its label.
-  p.Paint(1, 17, "##%%++....", "0", 3);
-  p.Paint(69, 17, "....++++%%##", "0", 3);
-  constexpr int kMarker[3] = {12, 32, 51};
-  constexpr std::string_view kLabel[3] = {" BBS Information ", " MCI Setup      ", " Levels Setup   "};
-  for (int i = 0; i < 3; ++i) {
-    p.Paint(kMarker[i] - 1, 17, "[", "b");
-    p.Paint(kMarker[i] + 1, 17, "[", "8");
-    p.Text(kMarker[i] + 2, 17, kLabel[i], 0x03);
-  }
+  PaintMenuBar(p);
   // Words cyan, brackets and slashes dark grey, key names light cyan.
   p.Colour(19, 19, "Choose configuration to edit [\x11/\x10/Enter/Esc]",
           std::string(29, '3') + "8b8b8bbbbb8bbb8");

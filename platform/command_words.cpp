@@ -44,4 +44,28 @@ std::vector<std::string> SplitDosWords(const std::string& line) {
   return words;
 }
 
+std::vector<std::string> UnquotedWords(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  std::string joined;
+  bool open = false;
+  for (const std::string& word : words) {
+    if (!open && !word.empty() && word[0] == '"') {
+      joined = word.substr(1);
+      open = true;
+    } else if (open) {
+      joined += " " + word;
+    } else {
+      out.push_back(word);
+      continue;
+    }
+    if (!joined.empty() && joined.back() == '"') {
+      joined.pop_back();
+      out.push_back(joined);
+      open = false;
+    }
+  }
+  if (open) out.push_back(joined);
+  return out;
+}
+
 }  // namespace vext

@@ -20,4 +20,8 @@ std::vector<std::string> DosCommandWords(int argc, const char* const* argv);
 // Splits a command-line text into words at runs of characters 0 to 32.
 std::vector<std::string> SplitDosWords(const std::string& line);
 
+// Words as names: a word that begins with '"' is joined with those after it up to one
+// that ends with '"' (one blank between them), without the quotes.
+std::vector<std::string> UnquotedWords(const std::vector<std::string>& words);
+
 }  // namespace vext

@@ -14,6 +14,9 @@ namespace vext {
 // (DoorTail); and, where DOS's current directory holds no VEXTDATA.DAT (a door starts
 // in the host's directory), relative names lead from then on to argv[0]'s directory.
 std::vector<std::string> ProgramCommandWords(int argc, const char* const* argv);
+// The arguments after the program's name as names: POSIX: argv as it stands. Windows
+// and DOS: the words of the line, a quoted one without its quotes (UnquotedWords).
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
 
 #ifdef _WIN32
 // The text after the program's name in a Windows command line, as CP437 bytes. The

@@ -10,6 +10,7 @@
 #include "core/catalogue.h"
 #include "core/strings.h"
 #include "platform/record_file.h"
+#include "tool/code_scan.h"
 #include "tool/fatal_error.h"
 #include "tool/resolve.h"
 
@@ -20,8 +21,6 @@ namespace {
 constexpr std::size_t kMaxText = 255;
 constexpr char kMciFile[] = "VEXTMCI.DAT";
 constexpr int kAnswerItem = 150;
-
-unsigned char UpperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 void AppendCut(std::string& out, std::string_view text) {
   if (out.size() >= kMaxText) return;
@@ -48,37 +47,22 @@ const MciRecord* FindRecord(RunContext& ctx, unsigned char a, unsigned char b) {
   return at == CodeTable::kNone ? nullptr : &(*ctx.mciTable)[static_cast<std::size_t>(at)];
 }
 
-// The three-state scan of the code syntax over input; code(a, b) is called for every
+// The code syntax (tool/code_scan.h) over input; code(a, b) is called for every
 // complete code with its upper-cased letters, plain(c) for every other byte written.
 template <typename OnPlain, typename OnCode>
 void ScanCodes(std::string_view input, OnPlain plain, OnCode code) {
-  enum class State { Plain, AfterAmpersand, AfterFirst } state = State::Plain;
-  unsigned char first = 0;
-  for (char ch : input) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (state) {
-      case State::Plain:
-        if (c == '&')
-          state = State::AfterAmpersand;
-        else
-          plain(ch);
-        break;
-      case State::AfterAmpersand:
-        if (c != '&') {
-          first = UpperAscii(c);
-          state = State::AfterFirst;
-        }
-        break;
-      case State::AfterFirst:
-        if (c == '&') {
-          state = State::AfterAmpersand;
-        } else {
-          code(first, UpperAscii(c));
-          state = State::Plain;
-        }
-        break;
+  struct Handler {
+    OnPlain& plain;
+    OnCode& code;
+    void Plain(char c) { plain(c); }
+    void Open(std::uint64_t) {}
+    void Dropped(std::uint64_t, int) {}
+    void Code(unsigned char a, unsigned char b, std::uint64_t) {
+      code(UpperCodeLetter(a), UpperCodeLetter(b));
     }
-  }
+  } handler{plain, code};
+  CodeScan scan;
+  scan.Walk(input, 0, handler);
 }
 
 }  // namespace

@@ -60,6 +60,13 @@ void LoadSetupAndHostData(RunContext& ctx) {
 }
 
 void LoadHostData(RunContext& ctx) {
+  LoadHostFiles(ctx);
+  RecordFile users = OpenOrFatal(ctx, UsersDatName(ctx), ctx.U().size,
+                                 RecordFile::Access::ReadWrite, kUsersDatNotFound);
+  users.Close();
+}
+
+void LoadHostFiles(RunContext& ctx) {
   LoadedBoard board;
   board.setup = ctx.setup;
   // The whole field: the editor stores up to 50 characters (40 typed and the
@@ -89,10 +96,6 @@ void LoadHostData(RunContext& ctx) {
   }
   if (ctx.format->profile->Key.present()) board.validationFile = ReadValidationFile(ctx);
   ctx.LoadBoard(std::move(board));
-
-  RecordFile users = OpenOrFatal(ctx, UsersDatName(ctx), ctx.U().size,
-                                 RecordFile::Access::ReadWrite, kUsersDatNotFound);
-  users.Close();
 }
 
 void ReadCurrentUser(RunContext& ctx) {

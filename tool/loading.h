@@ -8,6 +8,9 @@ namespace vext {
 void LoadSetupAndHostData(RunContext& ctx);
 // The same after VEXTDATA.DAT: the host's files of the board that ctx.setup names.
 void LoadHostData(RunContext& ctx);
+// The same without USERS.DAT: RENEGADE.DAT, the prompts and the profiles, all read
+// only.
+void LoadHostFiles(RunContext& ctx);
 // Reads record UserNum of USERS.DAT into ctx.user; for a MethodChar that changes the
 // record, the record stays locked until ReleaseCurrentUser (or the run's end).
 void ReadCurrentUser(RunContext& ctx);

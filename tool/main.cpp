@@ -2,11 +2,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "generated/vext_version.h"
 #include "platform/console.h"
 #include "platform/console_stream.h"
 #include "platform/program_args.h"
+#include "tool/check_command.h"
 #include "tool/vextril.h"
 
 namespace {
@@ -14,10 +17,12 @@ namespace {
 constexpr char kUsage[] =
     "usage: vextril [USER NAME] LETTER [OPTION ...] [NONVERBOSE]\n"
     "       vextril HELP [CMDINFO | CMDLETTER | LEVELS | MCI | NONVERBOSE | LETTER]\n"
+    "       vextril --check [--quiet] [FILE ...]\n"
     "       vextril --version | --help\n"
     "Run by the BBS for one caller, in the add-on's directory: the user's handle or\n"
     "real name in square brackets, a command letter and its options. The letters:\n"
-    "vextril HELP CMDINFO. The manual: man vextril.\n";
+    "vextril HELP CMDINFO. --check checks the screens named, or every screen the\n"
+    "board passes to P, for codes a caller would see wrong. The manual: man vextril.\n";
 
 // --version and --help, alone on the line, are answered before anything else; the
 // BBS can never pass them (a name begins with '[', help is the word HELP).
@@ -38,6 +43,12 @@ bool AnswersInfoOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (AnswersInfoOption(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
+  // The check, like the two above, is a GNU long option, which no DOS door line gives.
+  if (argc >= 2 && std::strcmp(argv[1], "--check") == 0) {
+    std::vector<std::string> words = vext::ProgramArguments(argc, argv);
+    words.erase(words.begin());
+    return vext::RunScreenCheck(words, stdout, stderr);
+  }
   // P passes bytes through standard input and output unchanged.
   vext::UseBinaryStandardStreams();
   vext::Console console = vext::Console::ForStdout();

@@ -275,27 +275,6 @@ class Expander {
   unsigned char first_ = 0;
 };
 
-bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
-  return a && b && *a == *b;
-}
-
-// The host's files and the add-on's own, which no screen may overwrite.
-std::vector<std::string> DataFileNames(const RunContext& ctx) {
-  std::vector<std::string> names = {ctx.bbsMainDir + "RENEGADE.DAT"};
-  for (const char* name : {"USERS.DAT", "USERS.IDX", "STRING.DAT", "SHORTMSG.DAT", "VALIDATE.DAT"})
-    names.push_back(ctx.DataDirectory + name);
-  for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"}) names.emplace_back(name);
-  // The node file, whose re-read flag the commands set, and the language files that
-  // newer hosts read their prompts from (a damaged one stops the host).
-  names.push_back(ctx.DataDirectory + "MULTNODE.DAT");
-  if (ctx.format->prompts == PromptSource::LanguageFiles) {
-    const std::string textPath = ctx.SystemView().Text(ctx.S().TextPath);
-    for (const char* stem : {"RGLNG", "RGMAIN", "RGNOTE", "RGSCFG", "FAE"})
-      for (const char* part : {"PR.DAT", "TX.DAT"}) names.push_back(textPath + stem + part);
-  }
-  return names;
-}
-
 ProcessResult Process(RunContext& ctx, const std::string& inputName,
                       const std::string& outputName, EmptyName emptyName,
                       TextInMemory* memory) {
@@ -318,22 +297,20 @@ ProcessResult Process(RunContext& ctx, const std::string& inputName,
     output = IdentityOfFile(outputName);
   const std::optional<FileIdentity> input =
       fromStdin ? IdentityOfStream(ctx.streams.input) : IdentityOfFile(inputName);
-  if (SameFile(input, output)) {
-    ctx.console.Line((inputName.empty() ? outputName : inputName) + " is also the output file...");
-    return ProcessResult::InputIsOutput;
-  }
-  // Neither written nor read: a screen must not carry the user file (passwords and
-  // all) to where a caller can fetch it.
-  for (const std::string& name : DataFileNames(ctx)) {
-    const std::optional<FileIdentity> data = IdentityOfFile(name);
-    if (SameFile(output, data)) {
-      ctx.console.Line((outputName.empty() ? name : outputName) + " is a data file of the BBS...");
+  std::string dataName;
+  switch (RefusalFor(ctx, input, output, fromStdin, &dataName)) {
+    case ProcessResult::InputIsOutput:
+      ctx.console.Line((inputName.empty() ? outputName : inputName) +
+                       " is also the output file...");
+      return ProcessResult::InputIsOutput;
+    case ProcessResult::OutputIsDataFile:
+      ctx.console.Line((outputName.empty() ? dataName : outputName) +
+                       " is a data file of the BBS...");
       return ProcessResult::OutputIsDataFile;
-    }
-    if (!fromStdin && SameFile(input, data)) {
+    case ProcessResult::InputIsDataFile:
       ctx.console.Line(inputName + " is a data file of the BBS...");
       return ProcessResult::InputIsDataFile;
-    }
+    default: break;
   }
   Sink sink(outputName, toStdout ? ctx.streams.output : nullptr, memory);
   Expander expander(ctx);
@@ -373,6 +350,45 @@ ProcessResult Process(RunContext& ctx, const std::string& inputName,
 }
 
 }  // namespace
+
+std::vector<std::string> DataFileNames(const RunContext& ctx) {
+  std::vector<std::string> names = {ctx.bbsMainDir + "RENEGADE.DAT"};
+  for (const char* name : {"USERS.DAT", "USERS.IDX", "STRING.DAT", "SHORTMSG.DAT", "VALIDATE.DAT"})
+    names.push_back(ctx.DataDirectory + name);
+  for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"}) names.emplace_back(name);
+  // The node file, whose re-read flag the commands set, and the language files that
+  // newer hosts read their prompts from (a damaged one stops the host).
+  names.push_back(ctx.DataDirectory + "MULTNODE.DAT");
+  if (ctx.format->prompts == PromptSource::LanguageFiles) {
+    const std::string textPath = ctx.SystemView().Text(ctx.S().TextPath);
+    for (const char* stem : {"RGLNG", "RGMAIN", "RGNOTE", "RGSCFG", "FAE"})
+      for (const char* part : {"PR.DAT", "TX.DAT"}) names.push_back(textPath + stem + part);
+  }
+  return names;
+}
+
+ProcessResult RefusalFor(const RunContext& ctx, const std::optional<FileIdentity>& input,
+                         const std::optional<FileIdentity>& output, bool inputIsStdin,
+                         std::string* dataName) {
+  auto same = [](const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
+    return a && b && *a == *b;
+  };
+  if (same(input, output)) return ProcessResult::InputIsOutput;
+  // Neither written nor read: a screen must not carry the user file (passwords and
+  // all) to where a caller can fetch it.
+  for (const std::string& name : DataFileNames(ctx)) {
+    const std::optional<FileIdentity> data = IdentityOfFile(name);
+    if (same(output, data)) {
+      if (dataName) *dataName = name;
+      return ProcessResult::OutputIsDataFile;
+    }
+    if (!inputIsStdin && same(input, data)) {
+      if (dataName) *dataName = name;
+      return ProcessResult::InputIsDataFile;
+    }
+  }
+  return ProcessResult::Written;
+}
 
 ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
                               const std::string& outputName, EmptyName emptyName) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/file_identity.h"
 #include "tool/run_context.h"
 
 namespace vext {
@@ -30,5 +34,15 @@ struct TextInMemory {
 // is no file.
 ProcessResult ProcessTextFile(RunContext& ctx, const std::string& inputName,
                               TextInMemory& output);
+
+// The host's files and the add-on's own (names as the board gives them), which P
+// neither reads nor writes.
+std::vector<std::string> DataFileNames(const RunContext& ctx);
+// What P does with an input and an output known by their identities (nullopt: no
+// regular file there): Written when it goes ahead, else the refusal. For a data file,
+// dataName gets the name it matched.
+ProcessResult RefusalFor(const RunContext& ctx, const std::optional<FileIdentity>& input,
+                         const std::optional<FileIdentity>& output, bool inputIsStdin,
+                         std::string* dataName = nullptr);
 
 }  // namespace vext

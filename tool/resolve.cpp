@@ -84,9 +84,9 @@ std::int32_t RowNumber(const RunContext& ctx, const ItemRow& row) {
   }
 }
 
-// A base name that stays a plain name inside the MISC directory: 1 to 8 characters,
-// none of them a separator, a drive colon, a dot, a blank or a control byte (a NUL
-// would cut the host name short and drop the ".ASW").
+}  // namespace
+
+// A NUL would cut the host name short and drop the ".ASW".
 bool IsPlainBaseName(std::string_view name) {
   if (name.empty() || name.size() > 8) return false;
   for (char ch : name) {
@@ -95,8 +95,6 @@ bool IsPlainBaseName(std::string_view name) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string CapitaliseWords(std::string_view text) {
   std::string out(text);

@@ -26,6 +26,10 @@ std::int32_t NumberItemValue(const RunContext& ctx, int item);
 // and touches nothing; so does a base name met before in the run (its file was read
 // then, or was not there).
 std::string AnswerFileValue(RunContext& ctx, std::string_view baseName);
+// Whether an answer file's base name stays a plain name inside the MISC directory: 1
+// to 8 characters, none of them a separator, a drive colon, a dot, a blank or a
+// control byte.
+bool IsPlainBaseName(std::string_view name);
 // Option n (1..10): its text, and its number when the text is empty.
 void ParameterValue(const RunContext& ctx, int n, std::string& text, std::int32_t& number);
 

@@ -68,4 +68,8 @@ std::vector<std::string> ProgramCommandWords(int argc, const char* const* argv) 
   return SplitDosWords(DoorTail(dos::CommandTail(), ParentTail(), program));
 }
 
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
+  return UnquotedWords(ProgramCommandWords(argc, argv));
+}
+
 }  // namespace vext

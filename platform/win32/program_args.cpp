@@ -21,4 +21,8 @@ std::vector<std::string> ProgramCommandWords(int, const char* const*) {
   return SplitDosWords(CommandTail(line != nullptr ? line : L""));
 }
 
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
+  return UnquotedWords(ProgramCommandWords(argc, argv));
+}
+
 }  // namespace vext

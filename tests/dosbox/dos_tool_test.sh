@@ -70,6 +70,9 @@ letters=(
   '|[Night Owl] X'
   '|[Zephyr] W A long line of text that fills the command line of DOS nearly to its end, one hundred and twenty characters..'
   '|[Night Owl] R 5 NONVERBOSE'
+  '|--check SCREEN.ANS DEPTH.TXT'
+  '|--check --quiet *.ANS'
+  '|--check'
 )
 errors=(
   '|[Night Owl] F 9 Amiga'

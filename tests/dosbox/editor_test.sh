@@ -77,6 +77,7 @@ cases=(
   'level|3{.}{F2}{.}A{Del}20{Enter}{.}6met.ans{Enter}7met.out{Enter}{.}0{Del}2{Enter}Silver member now{Enter}{.}{Left}{.}{End}{.}{Esc}{.}{Esc}'
   'preview|2{.}{F4}Night Owl{Enter}{.}{F5}SAMPLE.ANS{Enter}{.}{PgDn}{.}{Down}{.}{Esc}{.}{F1}{.}x{.}{F4}{Enter}{.}{Esc}{Esc}'
   'everyesc|1{.}{Esc}{.}2{.}{Esc}{.}3{.}{Esc}{.}{Esc}'
+  'check|36SAMPLE.ANS{Enter}7SAMPLE.OUT{Enter}{Esc}4{.}{Down}{.}{End}{.}{Enter}{.}Y{.}{Del}30{Enter}{.}{F5}Night Owl{Enter}{.}{Esc}{.}{Esc}2{F6}{.}{Esc}{Esc}{Esc}'
 )
 
 native() {  # native NAME: the case's keys through the native editor

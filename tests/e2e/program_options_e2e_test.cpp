@@ -35,6 +35,9 @@ const std::string kCopyright = "Copyright (c) 2026 The Vextril developers. MIT L
 const AnsweredCase kAnswered[] = {
     {kVextril, {"--version"}, 0, std::string("vextril ") + kProgramVersion + "\n" + kCopyright, ""},
     {kVextril, {"--help"}, 0, "usage: vextril ", ""},
+    // The check reads only: an empty directory's missing setup is not created.
+    {kVextril, {"--check"}, 1, "vextril: RENEGADE.DAT not found... (exit code 4)", ""},
+    {kVextril, {"--check", "--all"}, 2, "", "usage: vextril --check [--quiet] [FILE ...]\n"},
     {kVextcfg, {"--version"}, 0, std::string("vextcfg ") + kProgramVersion + "\n" + kCopyright, ""},
     {kVextcfg, {"--help"}, 0, "usage: vextcfg ", ""},
     // Nothing but no arguments runs the editor.

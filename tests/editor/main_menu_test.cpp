@@ -17,7 +17,7 @@ using test::HeadlessScreen;
 
 std::string X(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
-constexpr int kMarker[4] = {0, 12, 32, 51};
+constexpr int kMarker[5] = {0, 7, 27, 42, 59};
 
 class MainMenuTest : public ::testing::Test {
  protected:
@@ -36,7 +36,7 @@ class MainMenuTest : public ::testing::Test {
   // Which item shows the marker; every other one must look normal.
   int Selected() {
     int selected = 0;
-    for (int item = 1; item <= 3; ++item) {
+    for (int item = 1; item <= 4; ++item) {
       int m = kMarker[item];
       if (hs.Text(m, 17, 1) == "\xFE") {
         EXPECT_EQ(selected, 0) << "two items selected";
@@ -62,12 +62,13 @@ class MainMenuTest : public ::testing::Test {
 TEST_F(MainMenuTest, TitleScreenAndFirstItem) {
   Run("q");
   EXPECT_EQ(Selected(), 1);
-  EXPECT_EQ(hs.Text(14, 17, 17), "\xDD" "BBS Information\xDE");
-  EXPECT_EQ(hs.Text(34, 17, 16), " MCI Setup      ");
-  EXPECT_EQ(hs.Text(53, 17, 16), " Levels Setup   ");
-  EXPECT_EQ(hs.Text(11, 17, 1), "\xDD");
-  EXPECT_EQ(hs.Attr(11, 17), 0x0B);
-  EXPECT_EQ(hs.Attr(13, 17), 0x08);
+  EXPECT_EQ(hs.Text(9, 17, 17), "\xDD" "BBS Information\xDE");
+  EXPECT_EQ(hs.Text(29, 17, 12), " MCI Setup  ");
+  EXPECT_EQ(hs.Text(44, 17, 14), " Levels Setup ");
+  EXPECT_EQ(hs.Text(61, 17, 15), " Check screens ");
+  EXPECT_EQ(hs.Text(6, 17, 1), "\xDD");
+  EXPECT_EQ(hs.Attr(6, 17), 0x0B);
+  EXPECT_EQ(hs.Attr(8, 17), 0x08);
   EXPECT_EQ(hs.Attr(1, 17) >> 4, 3);
   EXPECT_EQ(hs.Text(19, 19, 44), "Choose configuration to edit [\x11/\x10/Enter/Esc]");
   EXPECT_EQ(hs.Attr(19, 19), 0x03);
@@ -98,11 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, MenuKeysTest,
     ::testing::Values(
         MenuCase{"UpperQ", "Q", 1}, MenuCase{"LowerQ", "q", 1}, MenuCase{"Esc", "\x1b", 1},
-        MenuCase{"LeftWrapsToThree", X(scan::Left) + "q", 3},
-        MenuCase{"RightWrapsToOne", X(scan::Right) + X(scan::Right) + X(scan::Right) + "q", 1},
-        MenuCase{"LeftTwice", X(scan::Left) + X(scan::Left) + "q", 2},
+        MenuCase{"LeftWrapsToFour", X(scan::Left) + "q", 4},
+        MenuCase{"RightWrapsToOne",
+                 X(scan::Right) + X(scan::Right) + X(scan::Right) + X(scan::Right) + "q", 1},
+        MenuCase{"LeftTwice", X(scan::Left) + X(scan::Left) + "q", 3},
+        MenuCase{"FourChecksTheScreens", "4\x1b" "q", 4},
         MenuCase{"KeysThatDoNothing",
-                 X(scan::Up) + X(scan::Down) + X(scan::F1) + X(0x85) + "x04 \t" + "q", 1},
+                 X(scan::Up) + X(scan::Down) + X(scan::F1) + X(0x85) + "x09 \t" + "q", 1},
         MenuCase{"DigitOpensAtOnce", "1\x1b" "q", 1},
         MenuCase{"ThreeOpensLevelsAndStaysSelected", "3\x1b" "q", 3},
         MenuCase{"EnterOpensCurrent", X(scan::Right) + "\r\x1b" "q", 2}),

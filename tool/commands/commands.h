@@ -32,5 +32,8 @@ void MarkIndexEntryDeleted(const std::string& indexName, std::int64_t position);
 // C (level_check.cpp)
 void ConditionalLevelCheck(RunContext& ctx);
 bool MeetsLevel(const RunContext& ctx, const LevelRecord& level);
+// Whether a level's pair of screen names makes a screen: neither may be empty or
+// blanks alone (the editor stores " " for a field left empty).
+bool NamesScreen(const std::string& input, const std::string& output);
 
 }  // namespace vext

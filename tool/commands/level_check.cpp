@@ -85,11 +85,12 @@ constexpr ByteRequirement kBytes[] = {
 // damaged or hand-made level) is no file: neither the caller's keyboard nor the
 // standard output, and no run-time error either. The screen is then not made.
 bool IsNoName(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace
+
 bool NamesScreen(const std::string& input, const std::string& output) {
   return !IsNoName(input) && !IsNoName(output);
 }
-
-}  // namespace
 
 bool MeetsLevel(const RunContext& ctx, const LevelRecord& level) {
   const ConstRecordView u = ctx.UserView();
