@@ -263,6 +263,8 @@ def build(manifest, readme, version, top_dir):
     lines = r.out
     while lines and lines[-1] == '':
         lines.pop()
+    while lines and lines[0] == '':
+        lines.pop(0)
     text = '\n'.join(l.rstrip() for l in lines) + '\n'
     for k, v in PLAIN.items():
         text = text.replace(k, v)
