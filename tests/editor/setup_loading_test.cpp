@@ -47,6 +47,15 @@ const std::string kNativeSeparator = "\\";
 const std::string kNativeSeparator = "/";
 #endif
 
+// The two ways on that a run which found no board names, in this platform's words.
+#ifdef _WIN32
+const std::string kWithArgument = "  vextcfg C:\\RENEGADE";
+const std::string kOnPath = "  set PATH=%PATH%;C:\\RENEGADE";
+#else
+const std::string kWithArgument = "  vextcfg /srv/bbs/rg";
+const std::string kOnPath = "  PATH=\"$PATH:/srv/bbs/rg\" vextcfg";
+#endif
+
 class LoadSetupTest : public ::testing::Test {
  protected:
   LoadSetupTest() : hs(ctx.screen) {}
@@ -197,9 +206,9 @@ TEST_F(LoadSetupTest, NotFoundAnywhereCreatesNothingAndSaysWhereItLooked) {
         "  " + board.DataDir() + "  (on the PATH)",
         "  /nonexistent-vext-dir  (on the PATH: not a directory)",
         "Name the host's main directory (the one with RENEGADE.DAT) when starting it:",
-        "  vextcfg /srv/bbs/rg",
+        kWithArgument,
         "or put that directory on the PATH first:",
-        "  PATH=\"$PATH:/srv/bbs/rg\" vextcfg",
+        kOnPath,
         "No file was written.",
     };
     EXPECT_EQ(lines, expected);
@@ -265,9 +274,11 @@ TEST(MainDirArgumentTest, TakesTheBoardsDirectoryAndRefusesOthersInOneLine) {
   } cases[] = {
       {board.MainDir(), main, ""},
       {main, main, ""},
+#ifndef _WIN32
       {"../RG", main, ""},                   // a relative name, as the directory it leads to
       {"C:\\RG", "C:\\RG\\", ""},            // a DOS name through VEXT_DRIVE_C, as typed
       {"C:\\RG\\", "C:\\RG\\", ""},
+#endif
       {board.DataDir(), "", board.DataDir() + kNativeSeparator +
                                 " holds no RENEGADE.DAT: name the host's main directory."},
       {"nowhere", "", "nowhere is not a directory: name the host's main directory, the one with RENEGADE.DAT."},
