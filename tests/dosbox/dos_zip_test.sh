@@ -96,6 +96,8 @@ lines=(
   printf 'D:\\CAPTURE D:\\OUT\\RG.TXT C:\\VEXT\\VEXTCFG.EXE C:\\RG\n'
   for f in VEXTDATA VEXTMCI VEXTLEVS; do printf 'IF EXIST %s.DAT ECHO %s.DAT>>D:\\OUT\\LEFT.TXT\n' $f $f; done
   printf 'D:\\CAPTURE D:\\OUT\\HELP.TXT C:\\VEXT\\VEXTCFG.EXE /?\n'
+  printf 'D:\\CAPTURE D:\\OUT\\VER.TXT C:\\VEXT\\VEXTCFG.EXE /V\n'
+  printf 'D:\\CAPTURE D:\\OUT\\TOOLHELP.TXT C:\\VEXT\\VEXTRIL.EXE /?\n'
   printf 'D:\\CAPTURE D:\\OUT\\ARG.TXT C:\\VEXT\\VEXTCFG.EXE C:\\RENEGADE\\\n'
   for f in VEXTDATA VEXTMCI VEXTLEVS; do printf 'IF EXIST %s.DAT ECHO %s.DAT>>D:\\OUT\\MADE.TXT\n' $f $f; done
 } | dosbox_run "$work/dos" || fail "DOSBox did not end by itself"
@@ -121,9 +123,9 @@ diff -r "$work/native" "$work/dos" >/dev/null ||
 # no file left; a directory without the board refused in one line; then the board's
 # directory as the argument: kept in VEXTDATA.DAT, the editor left with Esc.
 before=$failures
-python3 - "$work/d/OUT" "$work/first/VEXT/VEXTDATA.DAT" <<'PY' || fail "VEXTCFG's first run"
+python3 - "$work/d/OUT" "$work/first/VEXT/VEXTDATA.DAT" "$version" <<'PY' || fail "VEXTCFG's first run"
 import os, sys
-out, setup = sys.argv[1], sys.argv[2]
+out, setup, version = sys.argv[1], sys.argv[2], sys.argv[3]
 def text(name):
     path = os.path.join(out, name)
     return open(path, 'rb').read().decode('cp437').replace('\r\n', '\n') if os.path.exists(path) else ''
@@ -151,6 +153,11 @@ help_text = text('HELP.TXT')
 if not help_text.startswith('usage: VEXTCFG [directory | /? | /V]\n') or 'README.TXT' not in help_text \
         or 'man ' in help_text or 'terminal' in help_text or not help_text.endswith('ERRORLEVEL 000\n'):
     bad.append('HELP.TXT:\n' + help_text)
+if not text('VER.TXT').startswith('VEXTCFG %s\n' % version) or not text('VER.TXT').endswith('ERRORLEVEL 000\n'):
+    bad.append('VER.TXT:\n' + text('VER.TXT'))
+tool_help = text('TOOLHELP.TXT')
+if not tool_help.startswith('usage: VEXTRIL ') or 'README.TXT' not in tool_help or 'man ' in tool_help:
+    bad.append('TOOLHELP.TXT:\n' + tool_help)
 data = open(setup, 'rb').read() if os.path.exists(setup) else b''
 if len(data) != 349 or data[1:1 + data[0]] != b'C:\\RENEGADE\\':
     bad.append('VEXTDATA.DAT after the run with the argument: %r' % data[:20])
@@ -158,5 +165,5 @@ for b in bad: print('  ' + b)
 sys.exit(1 if bad else 0)
 PY
 [ $failures = "$before" ] &&
-  pass "VEXTCFG's first run: no argument says where it looked and how on (ERRORLEVEL 2, no file left), C:\\RENEGADE\\ as the argument is kept, /? names README.TXT"
+  pass "VEXTCFG's first run: no argument says where it looked and how on (ERRORLEVEL 2, no file left), C:\\RENEGADE\\ as the argument is kept; VEXTCFG /?, VEXTCFG /V and VEXTRIL /? in DOS's words"
 exit $((failures > 0))
