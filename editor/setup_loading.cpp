@@ -283,6 +283,8 @@ void LoadSetup(EditorContext& ctx) {
     RecordFile levels = OpenOrCreate("VEXTLEVS.DAT", LevelRecord::kSize, level.data(), created);
     ctx.SetLevelCount(CountRecords(levels));
     levels.Close();
+    // The directory named on the command line is kept at once, however the run ends.
+    if (!ctx.givenMainDir.empty()) SaveSetup(ctx);
   } catch (...) {
     for (const std::string& name : created) {
       try {

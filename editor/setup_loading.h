@@ -50,7 +50,8 @@ std::string CheckMainDirArgument(const std::string& arg, std::string& refusal);
 
 // Clears the screen, reads RENEGADE.DAT (from ctx.givenMainDir when set, else from
 // BbsMainDir, else searching for it), then loads or creates VEXTDATA.DAT,
-// VEXTMCI.DAT and VEXTLEVS.DAT (the counts become the files' true record counts).
+// VEXTMCI.DAT and VEXTLEVS.DAT (the counts become the files' true record counts);
+// a givenMainDir is written to VEXTDATA.DAT at once.
 // Failures throw DosError or HostNotFound; either leaves no file that this call
 // created.
 void LoadSetup(EditorContext& ctx);

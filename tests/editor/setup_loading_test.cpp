@@ -258,7 +258,7 @@ TEST_F(LoadSetupTest, GivenDirectoryIsUsedWithoutASearch) {
   ASSERT_EQ(ctx.givenMainDir, board.MainDir() + kNativeSeparator) << refusal;
   LoadSetup(ctx);
   EXPECT_EQ(test::ScreenDump(hs.video()), std::string(24, '\n'));
-  SaveSetup(ctx);
+  // Kept before the menu, so a run ended any way at all keeps it.
   EXPECT_EQ(LoadSetupFile("VEXTDATA.DAT").Get(SetupRecord::BbsMainDir), board.MainDir() + kNativeSeparator);
 }
 
