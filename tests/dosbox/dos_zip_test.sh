@@ -53,15 +53,20 @@ sys.exit(1 if bad else 0)
 PY
 [ $failures = "$before" ] && pass "the DOS zip: its nine files in 8.3 names dated as the release, the texts in CR LF, FILE_ID.DIZ, README.TXT's form, the programs as built"
 
-# A second build of the zip, its inputs newer and the clock later: the same bytes.
+# A second build, from nothing in another directory, every file of it newer: the
+# same bytes. (The toolchain is cached by now: a few seconds, VEXT_JOBS jobs, 4 when
+# unset.)
 before=$failures
-cp "$zip" "$work/first.zip"
-sleep 2
-touch "$dosbuild/VEXTRIL.EXE" "$dosbuild/VEXTCFG.EXE"
-rm -f "$zip" "$dosbuild/dist/README.TXT"
-cmake --build "$dosbuild" --target dos_zip >/dev/null || fail "the zip's second build"
-cmp -s "$zip" "$work/first.zip" || fail "a second build of the zip gives other bytes"
-[ $failures = "$before" ] && pass "the DOS zip: a second build gives the same bytes"
+prefix=$("$src/scripts/dos-toolchain.sh" --prefix)
+if cmake -S "$src" -B "$work/build2" -DVEXT_DOS=ON -DCMAKE_BUILD_TYPE=Release \
+     -DCMAKE_TOOLCHAIN_FILE="$src/cmake/dos-i386.cmake" -DVEXT_DOS_PREFIX="$prefix" >/dev/null &&
+   cmake --build "$work/build2" -j "${VEXT_JOBS:-4}" >/dev/null 2>&1; then
+  cmp -s "$zip" "$work/build2/$(basename "$zip")" || fail "a second build of the zip gives other bytes"
+else
+  fail "the zip's second build"
+fi
+rm -rf "$work/build2"
+[ $failures = "$before" ] && pass "the DOS zip: a second build in another directory gives the same bytes"
 
 # Two boards: the zip unpacked into the DOS one's VEXT, the add-on's directory.
 for side in dos native; do
