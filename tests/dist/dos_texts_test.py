@@ -34,6 +34,9 @@ def readme_faults(data):
             faults.append('line %d is %d columns wide' % (n, len(line)))
         if re.match(r'\s*(#+ |\|.*\||```|<!--)', line):
             faults.append('Markdown on line %d: %s' % (n, line))
+        # A menu line the host takes: 50 characters at most before it expands them.
+        if re.match(r'  C:\\VEXT\\VEXTRIL\.(BAT|EXE) ', line) and len(line) > 52:
+            faults.append('a menu line longer than 50 characters: ' + line.strip())
     for mark in ('`', '**', '](', '<!--', '-->'):
         if mark in text:
             faults.append('Markdown left: ' + mark)
