@@ -14,6 +14,9 @@ namespace vext {
 struct EditorContext {
   Screen screen;
   SetupRecord setup;
+  // The host's main directory named on the command line (CheckMainDirArgument's
+  // result): used in place of the setup's, and kept in it.
+  std::string givenMainDir;
   std::uint16_t videoSegment = 0xB800;
   // The host generation of the board in boardDir, found once for each directory the
   // setup names during the run.

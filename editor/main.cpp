@@ -6,38 +6,95 @@
 #include <string>
 #include <string_view>
 
+#include "core/strings.h"
 #include "editor/editor_context.h"
 #include "editor/main_menu.h"
+#include "editor/setup_loading.h"
 #include "generated/vext_version.h"
 #include "platform/console_stream.h"
 #include "platform/cp437.h"
 #include "platform/directory_lock.h"
 #include "platform/dos_error.h"
+#include "platform/platform_kind.h"
 #include "platform/terminal/terminal.h"
 
 using namespace vext;
 
 namespace {
 
-constexpr char kUsage[] = "usage: vextcfg [--version | --help]\n";
+// What the command line says, and what the sysop is told, in the platform's words:
+// DOS has no terminal and no manual page, and its options begin with a slash.
+struct ProgramWords {
+  const char* usage;
+  const char* help;
+  const char* version;  // the program's name in the version line
+};
 
-constexpr char kHelp[] =
-    "usage: vextcfg [--version | --help]\n"
-    "The sysop's full-screen editor for Vextril's setup, MCI codes and levels. Start\n"
-    "it without arguments in the add-on's directory, in a terminal of at least 80x25.\n"
-    "The manual: man vextcfg.\n";
+constexpr ProgramWords Words() {
+  switch (kPlatform) {
+    case PlatformKind::Dos:
+      return {"usage: VEXTCFG [directory | /? | /V]\n",
+              "usage: VEXTCFG [directory | /? | /V]\n"
+              "VEXTCFG is the sysop's editor for Vextril's setup, MCI codes and levels.\n"
+              "Start it in the add-on's directory, such as C:\\VEXT. The directory named\n"
+              "after it is the host's main directory, the one that holds RENEGADE.DAT (such\n"
+              "as C:\\RENEGADE): needed when VEXTCFG cannot find it itself, and kept.\n"
+              "/? shows this text, /V the version. README.TXT tells the rest.\n",
+              "VEXTCFG"};
+    case PlatformKind::Windows:
+      return {"usage: vextcfg [DIRECTORY | --version | --help]\n",
+              "usage: vextcfg [DIRECTORY | --version | --help]\n"
+              "The sysop's full-screen editor for Vextril's setup, MCI codes and levels. Start\n"
+              "it in the add-on's directory, in a console window of at least 80x25. DIRECTORY\n"
+              "is the host's main directory, the one that holds RENEGADE.DAT: needed when\n"
+              "vextcfg cannot find it itself, and kept. README.md in doc\\ tells the rest.\n",
+              "vextcfg"};
+    case PlatformKind::Posix:
+      break;
+  }
+  return {"usage: vextcfg [DIRECTORY | --version | --help]\n",
+          "usage: vextcfg [DIRECTORY | --version | --help]\n"
+          "The sysop's full-screen editor for Vextril's setup, MCI codes and levels. Start\n"
+          "it in the add-on's directory, in a terminal of at least 80x25. DIRECTORY is the\n"
+          "host's main directory, the one that holds RENEGADE.DAT: needed when vextcfg\n"
+          "cannot find it itself, and kept. The manual: man vextcfg.\n",
+          "vextcfg"};
+}
+
+bool IsOption(const char* arg, const char* name) { return std::strcmp(arg, name) == 0; }
+
+// DOS's forms of the two options, in either case, beside the long ones.
+bool IsHelp(const char* arg) {
+  return IsOption(arg, "--help") ||
+         (kPlatform == PlatformKind::Dos && (IsOption(arg, "/?") || UpperCase(arg) == "/H"));
+}
+bool IsVersion(const char* arg) {
+  return IsOption(arg, "--version") || (kPlatform == PlatformKind::Dos && UpperCase(arg) == "/V");
+}
+// What is neither an option nor a name: an unknown option, or nothing at all.
+bool IsNoDirectory(const char* arg) {
+  return arg[0] == '\0' || arg[0] == '-' || (kPlatform == PlatformKind::Dos && arg[0] == '/');
+}
 
 // The command line is settled before any file or the terminal is touched: no
-// arguments runs the editor, --version or --help alone answers and ends, anything
-// else is refused. Returns the exit code when the run ends here, else -1.
-int AnswerCommandLine(int argc, char** argv) {
+// arguments runs the editor, --version or --help alone answers and ends, one other
+// word is the host's main directory, checked at once; anything else is refused.
+// Returns the exit code when the run ends here, else -1.
+int AnswerCommandLine(int argc, char** argv, std::string& mainDir) {
   if (argc <= 1) return -1;
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vextcfg %s\n%s\n", kProgramVersion, kCopyrightLine);
-  } else if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
+  const ProgramWords words = Words();
+  if (argc == 2 && IsVersion(argv[1])) {
+    std::printf("%s %s\n%s\n", words.version, kProgramVersion, kCopyrightLine);
+  } else if (argc == 2 && IsHelp(argv[1])) {
+    std::fputs(words.help, stdout);
+  } else if (argc == 2 && !IsNoDirectory(argv[1])) {
+    std::string refusal;
+    mainDir = CheckMainDirArgument(argv[1], refusal);
+    if (!mainDir.empty()) return -1;
+    WriteToStream(stderr, Cp437StringToUtf8(refusal) + "\n");
+    return kDosFileNotFound;
   } else {
-    std::fputs(kUsage, stderr);
+    std::fputs(words.usage, stderr);
     return 1;
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
@@ -63,7 +120,8 @@ bool HoldThisDirectory(std::optional<DirectoryLock>& hold) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (int code = AnswerCommandLine(argc, argv); code >= 0) return code;
+  std::string mainDir;
+  if (int code = AnswerCommandLine(argc, argv, mainDir); code >= 0) return code;
   std::optional<DirectoryLock> directory;
   if (!HoldThisDirectory(directory)) return 1;
   std::string message;
@@ -73,11 +131,16 @@ int main(int argc, char** argv) {
     return kTerminalUnusableExitCode;
   }
   EditorContext ctx;
+  ctx.givenMainDir = mainDir;
   ctx.screen.keyboard = terminal.get();
   ctx.screen.display = terminal.get();
   ctx.screen.speaker = terminal.get();
   try {
     RunEditor(ctx);
+  } catch (const HostNotFound& e) {
+    terminal->End();
+    for (const std::string& line : HostNotFoundLines(e.search())) PrintLine(stdout, line);
+    return kDosFileNotFound;
   } catch (const DosError& e) {
     terminal->End();
     PrintLine(stdout, e.ReportLine());

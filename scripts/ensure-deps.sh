@@ -8,6 +8,8 @@ command -v make >/dev/null 2>&1 || need+=(make)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need+=(libncurses-dev)
 command -v tmux >/dev/null 2>&1 || need+=(tmux)
+# The DOS zip's README.TXT and the zip itself are made by Python scripts (cmake/).
+command -v python3 >/dev/null 2>&1 || need+=(python3)
 # The man pages' linter, and what cpack needs to compute a .deb's dependencies.
 command -v mandoc >/dev/null 2>&1 || need+=(mandoc)
 command -v dpkg-shlibdeps >/dev/null 2>&1 || need+=(dpkg-dev)

@@ -1,4 +1,5 @@
 // vextril: run by the BBS for one caller; see tool/vextril.h.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -8,32 +9,67 @@
 #include "generated/vext_version.h"
 #include "platform/console.h"
 #include "platform/console_stream.h"
+#include "platform/platform_kind.h"
 #include "platform/program_args.h"
 #include "tool/check_command.h"
 #include "tool/vextril.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: vextril [USER NAME] LETTER [OPTION ...] [NONVERBOSE]\n"
-    "       vextril HELP [CMDINFO | CMDLETTER | LEVELS | MCI | NONVERBOSE | LETTER]\n"
-    "       vextril --check [--quiet] [FILE ...]\n"
-    "       vextril --version | --help\n"
-    "Run by the BBS for one caller, in the add-on's directory: the user's handle or\n"
-    "real name in square brackets, a command letter and its options. The letters:\n"
-    "vextril HELP CMDINFO. --check checks the screens named, or every screen the\n"
-    "board passes to P, for codes a caller would see wrong. The manual: man vextril.\n";
+// The usage in the platform's words: DOS has no manual page, and its options begin
+// with a slash.
+constexpr const char* Usage() {
+  switch (vext::kPlatform) {
+    case vext::PlatformKind::Dos:
+      return "usage: VEXTRIL [user name] letter [option ...] [NONVERBOSE]\n"
+             "       VEXTRIL HELP [CMDINFO | CMDLETTER | LEVELS | MCI | NONVERBOSE | letter]\n"
+             "       VEXTRIL --check [--quiet] [FILE ...]\n"
+             "       VEXTRIL /? | /V\n"
+             "Run by the BBS for one caller, in the add-on's directory: the user's handle or\n"
+             "real name in square brackets, a command letter and its options. The letters:\n"
+             "VEXTRIL HELP CMDINFO. --check checks the screens named, or every screen the\n"
+             "board passes to P, for codes a caller would see wrong. README.TXT tells the\n"
+             "rest.\n";
+    case vext::PlatformKind::Windows:
+      return "usage: vextril [USER NAME] LETTER [OPTION ...] [NONVERBOSE]\n"
+             "       vextril HELP [CMDINFO | CMDLETTER | LEVELS | MCI | NONVERBOSE | LETTER]\n"
+             "       vextril --check [--quiet] [FILE ...]\n"
+         "       vextril --version | --help\n"
+             "Run by the BBS for one caller, in the add-on's directory: the user's handle or\n"
+             "real name in square brackets, a command letter and its options. The letters:\n"
+             "vextril HELP CMDINFO. --check checks the screens named, or every screen the\n"
+             "board passes to P, for codes a caller would see wrong. README.md in doc\\\n"
+             "tells the rest.\n";
+    case vext::PlatformKind::Posix:
+      break;
+  }
+  return "usage: vextril [USER NAME] LETTER [OPTION ...] [NONVERBOSE]\n"
+         "       vextril HELP [CMDINFO | CMDLETTER | LEVELS | MCI | NONVERBOSE | LETTER]\n"
+         "       vextril --check [--quiet] [FILE ...]\n"
+         "       vextril --version | --help\n"
+         "Run by the BBS for one caller, in the add-on's directory: the user's handle or\n"
+         "real name in square brackets, a command letter and its options. The letters:\n"
+         "vextril HELP CMDINFO. --check checks the screens named, or every screen the\n"
+         "board passes to P, for codes a caller would see wrong. The manual: man vextril.\n";
+}
 
-// --version and --help, alone on the line, are answered before anything else; the
-// BBS can never pass them (a name begins with '[', help is the word HELP).
+bool IsDosOption(const char* arg, char letter) {
+  return vext::kPlatform == vext::PlatformKind::Dos && arg[0] == '/' &&
+         std::toupper(static_cast<unsigned char>(arg[1])) == letter && arg[2] == '\0';
+}
+
+// --version and --help (on DOS also /V and /?), alone on the line, are answered
+// before anything else; the BBS can never pass them (a name begins with '[', help
+// is the word HELP).
 bool AnswersInfoOption(int argc, char** argv) {
   if (argc != 2) return false;
-  if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vextril %s\n%s\n", vext::kProgramVersion, vext::kCopyrightLine);
+  if (std::strcmp(argv[1], "--version") == 0 || IsDosOption(argv[1], 'V')) {
+    std::printf("%s %s\n%s\n", vext::kPlatform == vext::PlatformKind::Dos ? "VEXTRIL" : "vextril",
+                vext::kProgramVersion, vext::kCopyrightLine);
     return true;
   }
-  if (std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
+  if (std::strcmp(argv[1], "--help") == 0 || IsDosOption(argv[1], '?') || IsDosOption(argv[1], 'H')) {
+    std::fputs(Usage(), stdout);
     return true;
   }
   return false;

@@ -27,7 +27,7 @@ struct AnsweredCase {
   std::string err;       // all of standard error
 };
 
-const std::string kCfgUsage = "usage: vextcfg [--version | --help]\n";
+const std::string kCfgUsage = "usage: vextcfg [DIRECTORY | --version | --help]\n";
 
 // The holder and the licence come from LICENSE's copyright line.
 const std::string kCopyright = "Copyright (c) 2026 The Vextril developers. MIT License.\n";
@@ -46,7 +46,9 @@ const AnsweredCase kAnswered[] = {
     {kVextcfg, {"--VERSION"}, 1, "", kCfgUsage},
     {kVextcfg, {"-h"}, 1, "", kCfgUsage},
     {kVextcfg, {""}, 1, "", kCfgUsage},
-    {kVextcfg, {"[Sysop]"}, 1, "", kCfgUsage},
+    {kVextcfg, {"/?"}, 2, "", "/? is not a directory: name the host's main directory, the one with RENEGADE.DAT.\n"},
+    // Any other word is the host's main directory, refused where it holds no board.
+    {kVextcfg, {"[Sysop]"}, 2, "", "[Sysop] is not a directory: name the host's main directory, the one with RENEGADE.DAT.\n"},
 };
 
 // Standard input and output are no terminal here: a program that tried to take the

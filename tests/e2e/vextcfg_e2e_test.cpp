@@ -45,6 +45,13 @@ std::string PathIn(const Bytes& setup) {
 
 int Int16At(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8)); }
 
+// Every file of a directory with its bytes.
+std::map<std::string, Bytes> Files(const std::string& dir) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename()] = ReadBytes(entry.path());
+  return files;
+}
+
 // root/ADDON (the current directory), root/rg with RENEGADE.DAT, and a VEXTDATA.DAT
 // whose uninterpreted spans hold a pattern.
 class VextcfgE2eTest : public ::testing::Test {
@@ -147,6 +154,36 @@ TEST_F(VextcfgE2eTest, FindsRenegadeDatInTheStartDirectory) {
   EXPECT_EQ(Int16At(after, 84), 1);  // the new level file holds one level
 }
 
+// The first run as a sysop meets it: the board in a directory of its own, neither
+// the default C:\RG\ nor the PATH leading to it. The run says where it looked and
+// how on, and leaves nothing; the next, with the directory named, starts as a first.
+TEST_F(VextcfgE2eTest, FirstRunWithoutTheBoardSaysHowOnAndTheArgumentFindsIt) {
+  EnvVars env = kEnv;
+  env.push_back({"VEXT_DRIVE_C", root + "/nowhere"});
+  {
+    TmuxSession term(ShellQuote(kVextcfg), addon, env);
+    EXPECT_EQ(term.WaitForExit(), 2) << term.CaptureAll();
+    const std::string out = term.CaptureAll();
+    for (const std::string& line : std::vector<std::string>{
+             "The host's RENEGADE.DAT was found nowhere. vextcfg looked in:",
+             "  C:\\RG\\  (the main directory of a new setup)", "  " + addon + "  (the current directory)",
+             "  /usr/bin  (on the PATH)", "  vextcfg /srv/bbs/rg", "No file was written."})
+      EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+    EXPECT_EQ(out.find("Runtime error"), std::string::npos) << out;
+    EXPECT_FALSE(term.AlternateScreen());
+  }
+  EXPECT_EQ(Files(addon).size(), 0u);
+
+  TmuxSession term(ShellQuote(kVextcfg) + " ../rg", addon, env);
+  ASSERT_TRUE(term.WaitFor("Choose configuration to edit")) << term.Capture();
+  term.SendKeys({"Q"});
+  EXPECT_EQ(term.WaitForExit(), 0) << term.CaptureAll();
+  const Bytes after = ReadBytes(addon + "/VEXTDATA.DAT");
+  ASSERT_EQ(after.size(), 349u);
+  EXPECT_EQ(PathIn(after), rg + "/");
+  EXPECT_EQ(Files(addon).size(), 3u);
+}
+
 TEST_F(VextcfgE2eTest, ReadOnlySetupEndsWithTheRunTimeError) {
   WriteBytes(addon + "/VEXTDATA.DAT", SetupPointingAt(rg + "/", 0, 0));
   ::chmod((addon + "/VEXTDATA.DAT").c_str(), 0444);
@@ -166,12 +203,6 @@ TEST_F(VextcfgE2eTest, ReadOnlySetupEndsWithTheRunTimeError) {
   EXPECT_FALSE(term.AlternateScreen());
 }
 
-// Every file of a directory with its bytes.
-std::map<std::string, Bytes> Files(const std::string& dir) {
-  std::map<std::string, Bytes> files;
-  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename()] = ReadBytes(entry.path());
-  return files;
-}
 
 // A second editor in the same directory, in a terminal of its own, is turned away at
 // once and touches nothing; the first goes on.

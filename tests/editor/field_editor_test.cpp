@@ -85,6 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"SecondLeadingDashRefused", "-5", 5, 5, 'N', "-\r", "-5", 5, "-5" + P + P + P, {kRefused}},
         FieldCase{"InsertOnFullFieldDropsLast", "abcde", 5, 5, 'T', "x\r", "xabcd", 6, "xabcd", {}},
         FieldCase{"OverwriteAfterIns", "abc", 5, 5, 'T', X(scan::Ins) + "x\r", "xbc", 6, "xbc" + P + P, {}},
+        // Every field starts in insert mode on its first position: a shown 0 stays
+        // behind what is typed unless Del takes it first.
+        FieldCase{"TypedInFrontOfAShownZero", "0", 5, 5, 'N', "1\r", "10", 6, "10" + P + P + P, {}},
+        FieldCase{"DelFirstReplacesTheZero", "0", 5, 5, 'N', X(scan::Del) + "1\r", "1", 6, "1" + P + P + P + P, {}},
         FieldCase{"LastPositionReplaces", "abcde", 5, 5, 'T', X(scan::End) + "x" + X(scan::Right) + "\r",
                   "abcdx", 9, "abcdx", {kShort}},
         FieldCase{"RightStopsOnFirstPad", "ab", 5, 5, 'T', Times(X(scan::Right), 3) + "\r", "ab", 7,

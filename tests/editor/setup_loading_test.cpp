@@ -47,6 +47,15 @@ const std::string kNativeSeparator = "\\";
 const std::string kNativeSeparator = "/";
 #endif
 
+// The two ways on that a run which found no board names, in this platform's words.
+#ifdef _WIN32
+const std::string kWithArgument = "  vextcfg C:\\RENEGADE";
+const std::string kOnPath = "  set PATH=%PATH%;C:\\RENEGADE";
+#else
+const std::string kWithArgument = "  vextcfg /srv/bbs/rg";
+const std::string kOnPath = "  PATH=\"$PATH:/srv/bbs/rg\" vextcfg";
+#endif
+
 class LoadSetupTest : public ::testing::Test {
  protected:
   LoadSetupTest() : hs(ctx.screen) {}
@@ -168,20 +177,122 @@ TEST_F(LoadSetupTest, PathSearchReportsInvalidEntriesAndSkipsEmptyAndRoot) {
   for (int y = found + 3; y <= 25; ++y) EXPECT_EQ(Trimmed(hs.Row(y)), "");
 }
 
-TEST_F(LoadSetupTest, NotFoundAnywhereIsRunTimeError2AfterTheKey) {
-  board.Setup().Set(SetupRecord::BbsMainDir, "C:\\NOWHERE\\");
+// The add-on's files that exist in the directory.
+std::vector<std::string> AddonFiles(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"})
+    if (fs::exists(dir + "/" + name)) names.push_back(name);
+  return names;
+}
+
+// Found nowhere on a first run: the search's words, no key waited for, and not one of
+// the add-on's files left, so the next run starts as a first one.
+TEST_F(LoadSetupTest, NotFoundAnywhereCreatesNothingAndSaysWhereItLooked) {
   board.Write();
-  ScopedEnv path("PATH", board.DataDir());
+  for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"}) fs::remove(Addon(name));
+  ScopedEnv drive("VEXT_DRIVE_C", board.Root() + "/elsewhere");
+  const std::string sep(1, PathListSeparator());
+  ScopedEnv path("PATH", board.DataDir() + sep + sep + "/nonexistent-vext-dir/");
   hs.keys.Type("x");
   try {
     LoadSetup(ctx);
     FAIL() << "no error";
-  } catch (const DosError& e) {
-    EXPECT_EQ(e.code(), 2);
+  } catch (const HostNotFound& e) {
+    const std::vector<std::string> lines = HostNotFoundLines(e.search());
+    const std::vector<std::string> expected = {
+        "The host's RENEGADE.DAT was found nowhere. vextcfg looked in:",
+        "  C:\\RG\\  (the main directory of a new setup)",
+        "  " + CurrentDirectory() + "  (the current directory)",
+        "  " + board.DataDir() + "  (on the PATH)",
+        "  /nonexistent-vext-dir  (on the PATH: not a directory)",
+        "Name the host's main directory (the one with RENEGADE.DAT) when starting it:",
+        kWithArgument,
+        "or put that directory on the PATH first:",
+        kOnPath,
+        "No file was written.",
+    };
+    EXPECT_EQ(lines, expected);
+    for (const std::string& line : lines) EXPECT_LT(line.size(), 80u) << line;
   }
-  EXPECT_TRUE(hs.keys.Empty());
-  EXPECT_EQ(Trimmed(hs.Row(4)), "Hit a key...");
-  EXPECT_EQ(fs::file_size(Addon("VEXTLEVS.DAT")), 0u);  // the board's, counted as is
+  EXPECT_EQ(hs.keys.Remaining(), 1u);
+  EXPECT_EQ(Trimmed(hs.Row(3)), "/nonexistent-vext-dir is an invalid path.");
+  EXPECT_EQ(Trimmed(hs.Row(5)), "");
+  EXPECT_EQ(AddonFiles(board.AddonDir()), std::vector<std::string>{});
+}
+
+TEST_F(LoadSetupTest, NotFoundKeepsTheFilesThatWereThere) {
+  board.Setup().Set(SetupRecord::BbsMainDir, "C:\\NOWHERE\\");
+  board.Write();
+  const Bytes setup = test::ReadFileBytes(Addon("VEXTDATA.DAT"));
+  fs::remove(Addon("VEXTMCI.DAT"));
+  ScopedEnv path("PATH", "");
+  try {
+    LoadSetup(ctx);
+    FAIL() << "no error";
+  } catch (const HostNotFound& e) {
+    const std::vector<std::string> lines = HostNotFoundLines(e.search());
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "  C:\\NOWHERE\\  (the main directory in VEXTDATA.DAT)");
+    EXPECT_EQ(lines[3], "  and no directory on the PATH");
+  }
+  EXPECT_EQ(test::ReadFileBytes(Addon("VEXTDATA.DAT")), setup);
+  EXPECT_EQ(AddonFiles(board.AddonDir()), (std::vector<std::string>{"VEXTDATA.DAT", "VEXTLEVS.DAT"}));
+}
+
+// A file that cannot be made once the host is found takes back those made before it.
+TEST_F(LoadSetupTest, AFailedCreationRemovesTheFilesMadeBeforeIt) {
+  board.Write();
+  for (const char* name : {"VEXTDATA.DAT", "VEXTMCI.DAT", "VEXTLEVS.DAT"}) fs::remove(Addon(name));
+  fs::create_directories(Addon("VEXTLEVS.DAT"));
+  EXPECT_THROW(LoadSetup(ctx), DosError);
+  EXPECT_EQ(AddonFiles(board.AddonDir()), std::vector<std::string>{"VEXTLEVS.DAT"});
+  EXPECT_TRUE(fs::is_directory(Addon("VEXTLEVS.DAT")));
+}
+
+// The directory named on the command line: used without a search, and kept.
+TEST_F(LoadSetupTest, GivenDirectoryIsUsedWithoutASearch) {
+  board.Setup().Set(SetupRecord::BbsMainDir, "C:\\NOWHERE\\");
+  board.Write();
+  std::string refusal;
+  ctx.givenMainDir = CheckMainDirArgument(board.MainDir(), refusal);
+  ASSERT_EQ(ctx.givenMainDir, board.MainDir() + kNativeSeparator) << refusal;
+  LoadSetup(ctx);
+  EXPECT_EQ(test::ScreenDump(hs.video()), std::string(24, '\n'));
+  // Kept before the menu, so a run ended any way at all keeps it.
+  EXPECT_EQ(LoadSetupFile("VEXTDATA.DAT").Get(SetupRecord::BbsMainDir), board.MainDir() + kNativeSeparator);
+}
+
+TEST(MainDirArgumentTest, TakesTheBoardsDirectoryAndRefusesOthersInOneLine) {
+  Board board;
+  board.Write();
+  const std::string main = board.MainDir() + kNativeSeparator;
+  const std::string longDir = board.Root() + "/" + std::string(50, 'x');
+  fs::create_directories(longDir);
+  test::WriteFileBytes(longDir + "/RENEGADE.DAT", Bytes(9471, 0));
+  struct Case {
+    std::string arg, dir, refusal;
+  } cases[] = {
+      {board.MainDir(), main, ""},
+      {main, main, ""},
+#ifndef _WIN32
+      {"../RG", main, ""},                   // a relative name, as the directory it leads to
+      {"C:\\RG", "C:\\RG\\", ""},            // a DOS name through VEXT_DRIVE_C, as typed
+      {"C:\\RG\\", "C:\\RG\\", ""},
+#endif
+      {board.DataDir(), "", board.DataDir() + kNativeSeparator +
+                                " holds no RENEGADE.DAT: name the host's main directory."},
+      {"nowhere", "", "nowhere is not a directory: name the host's main directory, the one with RENEGADE.DAT."},
+      {longDir, "", longDir + kNativeSeparator + " is longer than the 50 characters the setup holds."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const std::string start = CurrentDirectory();
+    std::string refusal;
+    EXPECT_EQ(CheckMainDirArgument(c.arg, refusal), c.dir);
+    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_EQ(CurrentDirectory(), start);
+  }
+  EXPECT_EQ(AddonFiles(board.AddonDir()).size(), 3u);
 }
 
 TEST_F(LoadSetupTest, SaveWritesTheRecordKeepingEveryOtherByte) {

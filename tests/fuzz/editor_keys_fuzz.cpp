@@ -190,6 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     SaveSetup(ctx);
   } catch (const KeyScriptExhausted&) {
+  } catch (const HostNotFound&) {
+    // A damaged setup that leads nowhere: the run's normal refusal.
   } catch (const DosError& e) {
     fuzz::Check(fuzz::KnownExitCode(e.code()), "DOS code " + std::to_string(e.code()));
   }
