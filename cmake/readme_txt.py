@@ -6,7 +6,8 @@
 MANIFEST (cmake/README.TXT.in) names the sections, in order, one a line:
   section NAME [HEADING]   README.md's text between <!-- section: NAME --> and
                            <!-- /section: NAME -->; HEADING heads a section that
-                           has none of its own
+                           has none of its own, and "+" continues the section
+                           before it, under its heading
   file PATH HEADING        a plain text file beside README.md, as it stands
 Lines starting with # and blank lines are skipped; @VERSION@ is VERSION.
 
@@ -232,6 +233,11 @@ def build(manifest, readme, version, top_dir):
             if name not in sections:
                 raise Fault('README.md has no section %r' % name)
             text = sections[name]
+            if heading == '+':
+                if not parts or parts[-1][0] != 'md':
+                    raise Fault('section %r continues no section before it' % name)
+                parts[-1] = ('md', parts[-1][1] + '\n' + text)
+                continue
             if heading:
                 text = '# %s\n\n%s' % (heading, text)
             elif not headings(text):
