@@ -4,6 +4,9 @@
 ;   DPMIHOST          stays resident (int 2Fh AX=1687h answers from then on)
 ;   DPMIHOST /CHECK   prints "ok: ..." or "FAIL: ..." for the runs since the last
 ;                     check, ends with 0 or 1, and forgets them
+;   DPMIHOST /FAULT   stays resident, and once a client's exception handler has been
+;                     called, answers its next int 31h AX=0300h by a general
+;                     protection fault there (a fault in the client's fault report)
 ; nasm -f bin -o DPMIHOST.COM dpmi_host.asm
 ;
 ; The client runs at ring 3, IOPL 0, with interrupts off in protected mode: IRQs
@@ -420,6 +423,7 @@ client_start:
         mov     dword [int_vec + 21h * 8], r3_default21
         mov     byte [cb_depth], 0
         mov     byte [fault_depth], 0
+        mov     byte [exc_seen], 0
         mov     word [host_link], host_stack_top - 2048
         ; The first segments: CS, DS, SS as the caller's, ES the PSP, the environment.
         movzx   eax, word [c_ret + 2]
@@ -662,6 +666,7 @@ exception:
         mov     [ebp + F_ESP], edx
         mov     dword [ebp + F_SS], SEL_R3STACK
         and     dword [ebp + F_EFL], ~100h
+        mov     byte [exc_seen], 1
         jmp     resume
 .deep:  mov     esi, v_deep
         jmp     .end
@@ -1165,7 +1170,16 @@ handler_bad:
         jmp     bad
 
 ; Simulate a real-mode interrupt: BL, BH = 0, CX words from the stack, ES:EDI.
-f0300:  mov     eax, [ebp + F_EBX]
+f0300:  cmp     byte [opt_fault], 0
+        je      .real
+        cmp     byte [exc_seen], 0
+        je      .real
+        mov     byte [exc_seen], 0
+        mov     eax, 0Dh
+        mov     [ebp + F_VEC], eax
+        mov     dword [ebp + F_ERR], 0
+        jmp     exception
+.real:  mov     eax, [ebp + F_EBX]
         test    ah, ah
         jz      .bh
         mov     esi, v_bh
@@ -1705,6 +1719,9 @@ install:
         and     al, 0DFh
         cmp     al, 'C'
         je      check
+        cmp     al, 'F'
+        jne     .install
+        mov     byte [arg_fault], 1
 .install:
         smsw    ax
         test    al, 1
@@ -1724,6 +1741,8 @@ install:
         mov     di, bss
         mov     cx, bss_end - bss
         rep     stosb
+        mov     al, [arg_fault]
+        mov     [opt_fault], al
         mov     ax, 4300h
         int     2Fh
         cmp     al, 80h
@@ -1803,6 +1822,7 @@ gdt_based:
         dw      gdt + (SEL_R3STACK & ~7), 0
         dw      0
 r3_gates db     21h, 30h, 31h, 32h, 34h, 35h, 0
+arg_fault db    0
 
 ; The check: the account of the runs since the last one, then a fresh account.
 check:  mov     ax, 0DA50h
@@ -1951,6 +1971,8 @@ active      db  0
 cb_depth    db  0
 fault_depth db  0
 exit_code   db  0
+opt_fault   db  0
+exc_seen    db  0
 c_ds        dw  0
 c_es        dw  0
 c_ss        dw  0

@@ -33,9 +33,10 @@ big_kib=$(( ((bss_end + 16384 + 268435456 + 4095) / 4096) * 4 ))
 ok_line() { echo "payload: tail=\\[run $1\\] mode=1 esp=ok bss=ok file=ok ints=ok last=ok"; }
 stops=' the program stops\.'
 
-# The cases: NAME | DOSBox configuration ("-": the default, 16 MiB) | the command,
-# run under CAPTURE | what it prints (extended regular expressions, one a line,
-# joined by '~'). After each, the host's account must begin "ok".
+# The cases: NAME | DOSBox configuration ("-": the default, 16 MiB; "/WORD": the
+# default, the host loaded with /WORD) | the command, run under CAPTURE | what it
+# prints (extended regular expressions, one a line, joined by '~'). After each, the
+# host's account must begin "ok".
 cases=(
   "a run: tail, file, BIOS calls, last byte, code|-|P.EXE run 7|^$(ok_line 7)\$~^ERRORLEVEL 007\$"
   "division by zero|-|P.EXE div|^Exception 00h at 00000800;$stops\$~^ERRORLEVEL 255\$"
@@ -48,6 +49,8 @@ cases=(
   "a run after every kind of end|-|P.EXE run 9|^$(ok_line 9)\$~^ERRORLEVEL 009\$"
   "memsize=1: no extended memory|[dosbox];memsize=1|P.EXE run 7|^Not enough memory: [0-9]+ KiB needed, 0 KiB free\.\$~^ERRORLEVEL 255\$"
   "memsize=4|[dosbox];memsize=4|P.EXE run 5|^$(ok_line 5)\$~^ERRORLEVEL 005\$"
+  "a fault while a division by zero is reported: a plain end|/FAULT|P.EXE div|^ERRORLEVEL 255\$"
+  "a fault while a general protection fault is reported: a plain end|/FAULT|P.EXE gp|^ERRORLEVEL 255\$"
 )
 
 confs=()
@@ -62,10 +65,15 @@ for conf in "${confs[@]}"; do
     IFS='|' read -r _ this cmd _ <<< "$entry"
     [ "$this" == "$conf" ] && lines+=("CAPTURE OUT$k.TXT $cmd" "Y:\\DPMIHOST.COM /CHECK > HOST$k.TXT")
   done
-  extra=()
-  [ "$conf" != - ] && IFS=';' read -r -a extra <<< "$conf"
-  printf '%s\n' "${lines[@]}" 'ECHO done>DONE.TXT' | DOSBOX_TIMEOUT=60 dosbox_run "$c" "${extra[@]}"
-  [ $? -eq 124 ] && fail "DOSBox ($conf) did not end within 60 s"
+  extra=() args=
+  case $conf in
+    -) ;;
+    /*) args=$conf ;;
+    *) IFS=';' read -r -a extra <<< "$conf" ;;
+  esac
+  printf '%s\n' "${lines[@]}" 'ECHO done>DONE.TXT' |
+    DOSBOX_PRELOAD_ARGS=$args DOSBOX_TIMEOUT=30 dosbox_run "$c" "${extra[@]}"
+  [ $? -eq 124 ] && fail "DOSBox ($conf) did not end within 30 s"
   grep -q done "$c/DONE.TXT" 2>/dev/null || fail "DOSBox ($conf) did not reach its last line"
   rm -f "$c/DONE.TXT"
 done
@@ -84,5 +92,179 @@ for entry in "${cases[@]}"; do
   [[ "$host" == ok* ]] || good=0
   if [ $good = 1 ]; then pass "$name"; else fail "$name: got"; printf '  %s\n' "${got[@]}" "host: $host"; fi
 done
+
+# The host's own rules: a client that breaks one (BAD.COM, below; its first letter
+# says which) is served and ends, and the account names the rule. "n" breaks none.
+cat > "$work/bad.asm" <<'ASM'
+        org     100h
+        cpu     386
+        mov     ah, 4Ah                 ; 64 KiB, the rest for the private data
+        mov     bx, 1000h
+        int     21h
+        mov     al, [82h]
+        mov     [case], al
+        mov     ax, 1687h
+        int     2Fh
+        test    ax, ax
+        jnz     fail
+        mov     [entry], di
+        mov     [entry + 2], es
+        mov     bx, si
+        mov     ah, 48h
+        int     21h
+        jc      fail
+        mov     es, ax
+        cmp     byte [case], 'e'
+        jne     .switch
+        xor     ax, ax                  ; no DOS block at all
+        mov     es, ax
+.switch:
+        mov     ax, 1
+        call    far [entry]
+        jc      fail
+        push    ds
+        pop     es
+        mov     al, [case]
+        cmp     al, 'd'
+        je      double_free
+        cmp     al, 'h'
+        je      held
+        cmp     al, 'l'
+        je      level
+        cmp     al, 's'
+        je      short_struct
+        cmp     al, 'p'
+        je      half_stack
+        cmp     al, 'r'
+        je      rm_end
+        cmp     al, 'f'
+        je      free_foreign
+        cmp     al, 'x'
+        je      no_handler
+        cmp     al, 'g'
+        je      stale_fs
+        xor     ax, ax                  ; n: a descriptor taken and given back
+        mov     cx, 1
+        int     31h
+        jc      fail
+        mov     bx, ax
+        mov     ax, 0001h
+        int     31h
+        jc      fail
+        jmp     done
+double_free:
+        call    alloc
+        push    si
+        push    di
+        mov     ax, 0502h
+        int     31h
+        pop     di
+        pop     si
+        mov     ax, 0502h
+        int     31h
+        jmp     done
+held:   call    alloc
+        jmp     done
+level:  mov     edi, desc_ring0
+        call    set_desc
+        jmp     done
+stale_fs:
+        mov     edi, desc_data
+        call    set_desc
+        mov     fs, bx
+        mov     edi, desc_exec              ; execute-only: FS can no longer hold it
+        mov     ax, 000Ch
+        int     31h
+        mov     ax, 0001h
+        int     31h
+        jmp     done
+short_struct:
+        mov     edi, 0FFF0h
+        jmp     call_dos
+half_stack:
+        mov     word [regs + 48], 1234h     ; SS, with SP 0
+        mov     edi, regs
+        jmp     call_dos
+rm_end: mov     dword [regs + 28], 4C00h
+        mov     edi, regs
+call_dos:
+        mov     ax, 0300h
+        mov     bx, 21h
+        xor     cx, cx
+        int     31h
+        jmp     done
+free_foreign:
+        mov     bx, 01F7h
+        mov     ax, 0001h
+        int     31h
+        jmp     done
+no_handler:
+        xor     cx, cx
+        div     cx
+done:   mov     ax, 4C00h
+        int     21h
+fail:   mov     ax, 4C01h
+        int     21h
+alloc:  mov     ax, 0501h
+        xor     bx, bx
+        mov     cx, 4096
+        int     31h
+        jc      fail
+        ret
+; set_desc: a new descriptor in BX, set from EDI (and not freed where it fails).
+set_desc:
+        xor     ax, ax
+        mov     cx, 1
+        int     31h
+        jc      fail
+        mov     bx, ax
+        mov     ax, 000Ch
+        int     31h
+        jc      .end
+        ret
+.end:   mov     ax, 0001h
+        int     31h
+        ret
+desc_ring0  dw  0FFFFh, 0, 9200h, 0
+desc_data   dw  0FFFFh, 0, 0F200h, 0
+desc_exec   dw  0FFFFh, 0, 0F800h, 0
+case    db      0
+entry   dd      0
+regs    dd      0, 0, 0, 0, 0, 0, 0, 3000h
+        dw      0, 0, 0, 0, 0, 0, 0, 0, 0
+ASM
+bad_cases=(
+  "n|^ok: 1 client"
+  "d|^FAIL: 0502h: a handle not held"
+  "h|^FAIL: memory blocks not freed by the end: 1\$"
+  "l|^FAIL: 000Ch: a descriptor of another level than the client's: DPL 0h"
+  "g|^FAIL: a segment register held a selector no longer valid"
+  "s|^FAIL: 0300h: ES:EDI not a writable call structure"
+  "p|^FAIL: 0300h: only one of SS and SP is 0"
+  "r|^FAIL: the end through 0300h"
+  "f|^FAIL: 0001h: a selector 0000h did not give"
+  "x|^FAIL: an exception with no handler of the client's: 00h at "
+  "e|^FAIL: the mode switch with ES not a block"
+)
+if nasm -f bin -o "$c/BAD.COM" "$work/bad.asm"; then
+  for b in "${bad_cases[@]}"; do
+    printf 'BAD.COM %s\nY:\\DPMIHOST.COM /CHECK > BAD%s.TXT\n' "${b%%|*}" "${b%%|*}"
+  done | DOSBOX_TIMEOUT=30 dosbox_run "$c" || fail "the host's rules: DOSBox did not end by itself"
+  for b in "${bad_cases[@]}"; do
+    letter=${b%%|*}
+    got=$(head -1 "$c/BAD${letter^^}.TXT" 2>/dev/null | tr -d '\r')
+    [[ "$got" =~ ${b#*|} ]] || fail "the host's rule $b: got '$got'"
+  done
+  [ $failures = 0 ] && pass "the host's rules: each broken one named in its account, none for a client that keeps them"
+else
+  fail "nasm: the rule-breaking client"
+fi
+
+# The DOS programs under the host: VEXTRIL.EXE's every case (dos_tool_test.sh checks
+# the host's account after each) and VEXTCFG.EXE's screens.
+if [ $# -ge 2 ]; then
+  "$src/tests/dosbox/dos_tool_test.sh" "$1" "$2" || failures=$((failures + 1))
+  "$src/tests/dosbox/editor_test.sh" "$1" "$2" || failures=$((failures + 1))
+fi
 
 exit $((failures > 0))
