@@ -262,9 +262,27 @@ fi
 
 # The DOS programs under the host: VEXTRIL.EXE's every case (dos_tool_test.sh checks
 # the host's account after each) and VEXTCFG.EXE's screens.
+# And VEXTCFG.EXE's ends, each followed by the host's account: its menu left by Q,
+# and Ctrl-Break in a list.
 if [ $# -ge 2 ]; then
   "$src/tests/dosbox/dos_tool_test.sh" "$1" "$2" || failures=$((failures + 1))
   "$src/tests/dosbox/editor_test.sh" "$1" "$2" || failures=$((failures + 1))
+  e=$work/editor
+  mkdir -p "$e/bin"
+  cp "$2/VEXTCFG.EXE" "$e/bin/"
+  if "$1/vext-sample-board" "$e/board" >/dev/null && nasm -f bin -o "$e/bin/KEYFEED.COM" "$src/tests/dosbox/keyfeed.asm"; then
+    printf 'Q\0' > "$e/board/ADDON/QUIT.BIN"
+    printf '2\0\xe0\x50\0\0' > "$e/board/ADDON/BRK.BIN"        # 2, Down, Ctrl-Break
+    for k in QUIT BRK; do
+      printf 'D:\\KEYFEED I %s.BIN D:\\S%s\nD:\\VEXTCFG.EXE > NUL\nY:\\DPMIHOST.COM /CHECK > D:\\%s.TXT\n' $k $k $k
+    done | { printf 'mount d "%s"\ncd \\ADDON\n' "$e/bin"; cat; } | DOSBOX_TIMEOUT=60 dosbox_run "$e/board"
+    for k in QUIT BRK; do
+      got=$(head -1 "$e/bin/$k.TXT" 2>/dev/null | tr -d '\r')
+      [[ "$got" == ok* ]] && pass "VEXTCFG.EXE under the host, $k: $got" || fail "VEXTCFG.EXE under the host, $k: '$got'"
+    done
+  else
+    fail "VEXTCFG.EXE under the host: the board or KEYFEED.COM"
+  fi
 fi
 
 exit $((failures > 0))
