@@ -26,6 +26,7 @@ fi
 for p in payload:P big:BIG hook:HOOK hook2:HOOK2; do
   cat "$work/stub.exe" "$work/${p%%:*}.bin" > "$c/${p#*:}.EXE"
 done
+{ cat "$work/stub.exe"; head -c 1000 "$work/payload.bin"; } > "$c/CUT.EXE"  # cut short
 export DOSBOX_PRELOAD=$work/y/DPMIHOST.COM
 
 bss_end=$(od -An -tu4 -j12 -N4 "$work/payload.bin" | tr -d ' ')
@@ -45,6 +46,7 @@ cases=(
   "the program's own end after a general protection fault|-|HOOK.EXE gp|^ERRORLEVEL 113\$"
   "a fault in the program's own end: the start-up's line|-|HOOK2.EXE div|^Exception 00h at [0-9A-F]{8};$stops\$~^ERRORLEVEL 255\$"
   "Ctrl-C: int 23h in a real-mode call, to the protected-mode handler|-|P.EXE ctrlc|^ERRORLEVEL 255\$"
+  "a payload cut short: the line after the memory is taken|-|CUT.EXE run 1|^Cannot read C:\\\\CUT\\.EXE\\.\$~^ERRORLEVEL 255\$"
   "a payload asking more than there is|-|BIG.EXE run 1|^Not enough memory: $big_kib KiB needed, [0-9]+ KiB free\.\$~^ERRORLEVEL 255\$"
   "a run after every kind of end|-|P.EXE run 9|^$(ok_line 9)\$~^ERRORLEVEL 009\$"
   "memsize=1: no extended memory|[dosbox];memsize=1|P.EXE run 7|^Not enough memory: [0-9]+ KiB needed, 0 KiB free\.\$~^ERRORLEVEL 255\$"
@@ -285,4 +287,6 @@ if [ $# -ge 2 ]; then
   fi
 fi
 
+echo "note: scripts/dosbox.sh runs this after startup_test.sh as tests/dosbox/dpmi_test.sh," \
+  "and where the DOS programs are built as tests/dosbox/dpmi_test.sh BUILD_DIR build/dos (once, in their place)"
 exit $((failures > 0))
