@@ -27,6 +27,62 @@ for p in payload:P big:BIG hook:HOOK hook2:HOOK2; do
   cat "$work/stub.exe" "$work/${p%%:*}.bin" > "$c/${p#*:}.EXE"
 done
 { cat "$work/stub.exe"; head -c 1000 "$work/payload.bin"; } > "$c/CUT.EXE"  # cut short
+# ENV.EXE prints the program's path, which DOS puts after the environment named by
+# the PSP's word 2Ch: the host put its own selector there.
+cat > "$work/env.asm" <<'ASM'
+        bits    32
+        org     0
+        db      'VX32'
+        dd      entry, image_end, image_end, 4096, 4096, 0, 0
+memsize  dd     0
+convbase dd     0
+pspseg   dw     0
+xferseg  dw     0
+        dd      0, 0, 0, 0, 0
+entry:  movzx   esi, word [pspseg]
+        shl     esi, 4
+        add     esi, [convbase]
+        movzx   esi, word [esi + 2Ch]
+        shl     esi, 4
+        add     esi, [convbase]
+        mov     ecx, 32768
+.var:   cmp     byte [esi], 0
+        je      .path
+.skip:  lodsb
+        test    al, al
+        loopnz  .skip
+        jecxz   .out
+        jmp     .var
+.path:  add     esi, 3                          ; the list's end, the count
+        movzx   edi, word [xferseg]
+        shl     edi, 4
+        add     edi, [convbase]
+        mov     ebx, edi
+.copy:  lodsb
+        test    al, al
+        jz      .eol
+        stosb
+        loop    .copy
+.eol:   mov     ax, 0A0Dh
+        stosw
+        sub     edi, ebx
+        mov     [regs + 24], edi                ; int 21h AH=40h to standard output
+        mov     dword [regs + 28], 4000h
+        mov     dword [regs + 16], 1
+        mov     ax, [xferseg]
+        mov     [regs + 36], ax
+        mov     edi, regs
+        mov     ebx, 21h
+        xor     ecx, ecx
+        mov     ax, 0300h
+        int     31h
+.out:   mov     ax, 4C00h
+        int     21h
+regs    times 50 db 0
+image_end:
+ASM
+nasm -f bin -o "$work/env.bin" "$work/env.asm" && cat "$work/stub.exe" "$work/env.bin" > "$c/ENV.EXE" ||
+  fail "nasm: ENV.EXE"
 export DOSBOX_PRELOAD=$work/y/DPMIHOST.COM
 
 bss_end=$(od -An -tu4 -j12 -N4 "$work/payload.bin" | tr -d ' ')
@@ -46,6 +102,7 @@ cases=(
   "the program's own end after a general protection fault|-|HOOK.EXE gp|^ERRORLEVEL 113\$"
   "a fault in the program's own end: the start-up's line|-|HOOK2.EXE div|^Exception 00h at [0-9A-F]{8};$stops\$~^ERRORLEVEL 255\$"
   "Ctrl-C: int 23h in a real-mode call, to the protected-mode handler|-|P.EXE ctrlc|^ERRORLEVEL 255\$"
+  "the environment's segment in the PSP|-|ENV.EXE|^C:\\\\ENV\\.EXE\$~^ERRORLEVEL 000\$"
   "a payload cut short: the line after the memory is taken|-|CUT.EXE run 1|^Cannot read C:\\\\CUT\\.EXE\\.\$~^ERRORLEVEL 255\$"
   "a payload asking more than there is|-|BIG.EXE run 1|^Not enough memory: $big_kib KiB needed, [0-9]+ KiB free\.\$~^ERRORLEVEL 255\$"
   "a run after every kind of end|-|P.EXE run 9|^$(ok_line 9)\$~^ERRORLEVEL 009\$"
