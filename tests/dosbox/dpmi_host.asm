@@ -17,9 +17,13 @@
 ;
 ; Served: int 2Fh AX=1687h; the mode switch (AX bit 0 set, ES the private data);
 ; int 31h 0000h 0001h 0003h 000Ch 0202h 0203h 0204h 0205h 0300h 0500h 0501h 0502h;
-; int 21h from protected mode (AH=4Ch ends the client; the rest is reflected);
-; exceptions 0-1Fh to the client's handlers with DPMI's frame; int 23h met in a
-; real-mode call to the client's protected-mode handler. Anything else is recorded.
+; int 21h from protected mode, through the client's handler where it set one
+; (AH=4Ch ends the client; the rest is reflected, and recorded: segment registers
+; cannot pass); exceptions 0-1Fh to the client's handlers with DPMI's frame; int 23h
+; met in a real-mode call to the client's protected-mode handler.
+; What breaks a rule is recorded, served as far as it can be, and never waited on.
+; At the end the client must have given back its blocks and descriptors and put
+; back every vector it set: stricter than DPMI, whose host frees them then.
 
         cpu     386
         org     100h
