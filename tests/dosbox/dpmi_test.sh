@@ -2,9 +2,10 @@
 # The DOS start-up's way 1 (a DPMI client) in Debian's DOSBox, headless, under our
 # DPMI 0.9 test host (dpmi_host.asm, loaded first from drive Y:): the stub with the
 # test payload (startup_payload.asm) under CAPTURE.COM, each case followed by the
-# host's account of it ("DPMIHOST /CHECK": its rules kept, everything given back).
-# With a DOS build, also VEXTRIL.EXE and VEXTCFG.EXE against the native programs
-# under the host (dos_tool_test.sh and editor_test.sh with DOSBOX_PRELOAD).
+# host's account of it ("DPMIHOST /CHECK": its rules kept, everything given back);
+# then the host's rules themselves, by a client that breaks each (BAD.COM). With a
+# DOS build, also VEXTRIL.EXE and VEXTCFG.EXE against the native programs under the
+# host (dos_tool_test.sh and editor_test.sh with DOSBOX_PRELOAD).
 # Usage: dpmi_test.sh [BUILD_DIR DOS_BUILD_DIR]
 set -uo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
@@ -305,6 +306,7 @@ bad_cases=(
   "x|^FAIL: an exception with no handler of the client's: 00h at "
   "e|^FAIL: the mode switch with ES not a block"
 )
+before=$failures
 if nasm -f bin -o "$c/BAD.COM" "$work/bad.asm"; then
   for b in "${bad_cases[@]}"; do
     printf 'BAD.COM %s\nY:\\DPMIHOST.COM /CHECK > BAD%s.TXT\n' "${b%%|*}" "${b%%|*}"
@@ -314,7 +316,7 @@ if nasm -f bin -o "$c/BAD.COM" "$work/bad.asm"; then
     got=$(head -1 "$c/BAD${letter^^}.TXT" 2>/dev/null | tr -d '\r')
     [[ "$got" =~ ${b#*|} ]] || fail "the host's rule $b: got '$got'"
   done
-  [ $failures = 0 ] && pass "the host's rules: each broken one named in its account, none for a client that keeps them"
+  [ $failures = "$before" ] && pass "the host's rules: each broken one named in its account, none for a client that keeps them"
 else
   fail "nasm: the rule-breaking client"
 fi
