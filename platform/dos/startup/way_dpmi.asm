@@ -339,5 +339,6 @@ dpmi_plain_end:
         mov     byte [exit_code], 255
         cmp     byte [dpmi_faults], 2
         je      dpmi_end
+        mov     byte [dpmi_hooked], 0           ; int 21h straight to the host
         mov     ax, 4CFFh
         int     21h
