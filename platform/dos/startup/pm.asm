@@ -159,13 +159,16 @@ pm_exit:
         mov     [exit_code], al
         cmp     byte [mode], MODE_DPMI
         jne     raw_exit
-        mov     ah, 4Ch
-        int     21h
+        jmp     dpmi_end
 
-; Ctrl-C under DPMI, reflected by the host.
+; Ctrl-C under DPMI, reflected by the host: the end, on the stub's stack.
 dpmi_int23:
-        mov     ax, 4CFFh
-        int     21h
+        mov     ax, [cs:sel_ldata]
+        mov     ds, ax
+        mov     ss, ax
+        mov     esp, LOADER_STACK_TOP
+        mov     al, 255
+        jmp     pm_exit
 
 ; The exceptions 0-1Fh: each pushes its number.
         align   4
@@ -196,12 +199,14 @@ exc_common:
         mov     esp, LOADER_STACK_TOP
         jmp     pm_report
 .dpmi:  ; The host's frame: its return, the error code, EIP, CS, EFLAGS, ESP, SS.
-        ; The host resumes at pm_report, out of its handler, on the stub's stack.
+        ; The host resumes at pm_report (or a plain end), out of its handler, on
+        ; the stub's stack.
         mov     eax, [esp + 12]
         mov     [exc_eip], eax
         mov     eax, [esp + 16]
         mov     [exc_cs], ax
-        mov     dword [esp + 12], pm_report
+        call    dpmi_fault_target
+        mov     [esp + 12], eax
         movzx   eax, word [sel_lcode]
         mov     [esp + 16], eax
         and     dword [esp + 20], ~((1 << 8) | (1 << 14))
