@@ -22,6 +22,8 @@ tests/dosbox/door_test.sh "${1:-build/release}" || status=1
 echo "== DOSBox: the DOS start-up"
 tests/dosbox/startup_test.sh || status=1
 if [ "${VEXT_SKIP_DOS:-}" = 1 ]; then
+  echo "== DOSBox: the DOS start-up under the DPMI test host"
+  tests/dosbox/dpmi_test.sh || status=1
   echo "skipped: the DOS programs (VEXT_SKIP_DOS=1)"
   exit $status
 fi
@@ -34,6 +36,8 @@ if scripts/dos-build.sh build/dos >/dev/null; then
   tests/dosbox/editor_test.sh "${1:-build/release}" build/dos || status=1
   tests/dosbox/dos_zip_test.sh "${1:-build/release}" build/dos || status=1
   tests/dosbox/door_quote_test.sh "${1:-build/release}" build/dos || status=1
+  echo "== DOSBox: the start-up and the DOS programs under the DPMI test host"
+  tests/dosbox/dpmi_test.sh "${1:-build/release}" build/dos || status=1
 else
   echo "FAIL: the DOS build"
   status=1
