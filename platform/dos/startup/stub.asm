@@ -125,7 +125,9 @@ start:
 .cap_ok:
         mov     [cap], ebx
 
-        ; The way: DPMI with 32-bit clients, else real mode, else VCPI.
+        ; The way: DPMI with 32-bit clients, else VCPI, else real mode. A VCPI
+        ; server exists only where the CPU runs DOS in V86 mode, so asking for one
+        ; first changes nothing in real mode.
         mov     ax, 1687h
         int     2Fh
         test    ax, ax
@@ -133,10 +135,13 @@ start:
         test    bl, 1
         jnz     way_dpmi
 .no_dpmi:
+        call    vcpi_find
+        jnc     way_vcpi
         smsw    ax
         test    al, 1
         jz      way_real
-        jmp     way_vcpi
+        mov     si, msg_noway
+        jmp     fatal_str
 
 ; open_payload: finds this program's file after the environment strings, opens it,
 ; skips the MZ image and reads the payload's header into phdr; the file is left at
@@ -395,6 +400,8 @@ msg_noxms       db 'No XMS driver: load HIMEM.SYS (DEVICE=HIMEM.SYS in CONFIG.SY
 msg_a20         db 'The XMS driver did not enable the A20 line.', 0
 msg_noway       db 'V86 mode without DPMI or VCPI: load a DPMI host (HDPMI32) or EMM386 with VCPI.', 0
 msg_dpmi        db 'The DPMI host did not switch this program to protected mode.', 0
+msg_vcpi        db 'The VCPI server refused a call of the start-up (AX=DE01h or DE06h).', 0
+msg_vcpi_sw     db 'The VCPI server did not switch this program to protected mode.', 0
 
 %include "way_dpmi.asm"
 %include "way_raw.asm"
