@@ -160,6 +160,13 @@ before=$failures
 conf=("[dosbox]" "memsize=4")
 run_cases M4 G4 one '|[Night Owl] P SCREEN.ANS SCREEN.OUT' '|[Night Owl] R 5'
 [ $failures = "$before" ] && pass "in 4 MiB of memory: as native"
+# Under the VCPI test host, XMS hidden: the memory from the server's pages.
+if [ "$(basename "${DOSBOX_PRELOAD:-}")" = VCPIHOST.COM ]; then
+  before=$failures
+  conf=("[dos]" "xms=false" "ems=false")
+  run_cases NX G4 one '|[Night Owl] P SCREEN.ANS SCREEN.OUT' '|[Zephyr] W Hello from VCPI pages' '|HELP'
+  [ $failures = "$before" ] && pass "XMS hidden, the memory from VCPI's pages: as native"
+fi
 mkdir -p "$work/m1"
 printf '%s\n' 'VEXTRIL.EXE HELP > OUT.TXT' 'IF ERRORLEVEL 255 ECHO 255>CODE.TXT' 'ECHO next>NEXT.TXT' |
   (cp "$dosbuild/VEXTRIL.EXE" "$work/m1/" && DOSBOX_TIMEOUT=60 dosbox_run "$work/m1" "[dosbox]" "memsize=1")
@@ -168,6 +175,7 @@ if [ -f "$work/m1/NEXT.TXT" ] && grep -q 255 "$work/m1/CODE.TXT" 2>/dev/null && 
 else
   fail "in 1 MiB: $(cat "$work/m1/CODE.TXT" "$work/m1/OUT.TXT" 2>&1 | head -3)"
 fi
-echo "skipped: V86 mode: DOSBox 0.74 runs DOS in real mode only, and Debian has no DPMI host or memory manager for it"
+[ -n "${DOSBOX_PRELOAD:-}" ] ||
+  echo "skipped here: V86 mode; the runs under a test host (DOSBOX_PRELOAD) try the other ways"
 
 exit $((failures > 0))

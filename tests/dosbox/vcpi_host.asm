@@ -7,7 +7,7 @@
 ;   VCPIHOST [/POOL=KIB]   stays resident: int 67h AX=DE00h, DE01h, DE03h, DE04h,
 ;                          DE05h, DE06h and DE0Ch; every other int 67h call goes to
 ;                          the handler before it (DOSBox's EMS). Its pages come
-;                          from an XMS block of KIB (1024), or, without XMS, from
+;                          from an XMS block of KIB (256), or, without XMS, from
 ;                          all extended memory past the HMA, which it then owns
 ;                          (int 15h AH=88h says 0). A20 is on, as under a monitor.
 ;   VCPIHOST /CHECK        one line for the run since the last check: "ok: ..."
@@ -940,7 +940,7 @@ print:  mov     word [di], 0A0Dh
         ret
 
         align   4
-pool_kib        dd 1024
+pool_kib        dd 256
 w_check         db '/CHECK', 0
 w_fault         db '/FAULT=', 0
 w_pool          db '/POOL=', 0
