@@ -17,6 +17,7 @@ touch "$work/probe" && chattr +i "$work/probe" 2>/dev/null && chattr -i "$work/p
 trap 'chattr -R -i "$work" 2>/dev/null; [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 mkdir -p "$work/bin/OUT"
 cp "$dosbuild/VEXTRIL.EXE" "$work/bin/"
+printf '\xb8\x00\xb8\x8e\xe0\x8e\xe8\xc3' > "$work/bin/FSGS.COM"   # leaves FS = GS = B800h
 # CODE.BAT K: the ERRORLEVEL into OUT\EK.TXT. DOSBox opens a line's redirection even
 # where its IF is false, so each code has its label.
 {
@@ -49,8 +50,8 @@ PY
 }
 
 # Every case: "setup|words". setup is a shell command run in both boards before the
-# case (in the board's folder; "dos:" first: in the DOS board only); the words are
-# the DOS command line.
+# case (in the board's folder; "dos:" first: in the DOS board only; "fsgs": FSGS.COM
+# runs in DOS first, leaving FS and GS at B800h); the words are the DOS command line.
 letters=(
   '|[Night Owl] R 100'
   '|[Night Owl] B 25'
@@ -64,7 +65,7 @@ letters=(
   '|[Dos Caller] P DEPTH.TXT DEPTH.OUT'
   '|[Night Owl] P DEPTH.TXT'
   '|[Blue Thunder] D'
-  '|HELP'
+  'fsgs|HELP'
   '|HELP R'
   '|HELP CMDINFO'
   '|[Night Owl] X'
@@ -106,7 +107,9 @@ run_cases() {
       make_board "$dir/dos" "$gen" && make_board "$dir/native" "$gen" || { fail "$name: boards"; return; }
       printf 'z:\nmount -u c\nmount c "%s"\nc:\n' "$dir/dos" >> "$script"
     fi
-    if [ "${setup#dos:}" != "$setup" ]; then
+    if [ "$setup" = fsgs ]; then
+      printf 'D:\\FSGS.COM\n' >> "$script"
+    elif [ "${setup#dos:}" != "$setup" ]; then
       (cd "$dir/dos" && eval "${setup#dos:}")
     elif [ -n "$setup" ]; then
       (cd "$dir/dos" && eval "$setup") && (cd "$dir/native" && eval "$setup")

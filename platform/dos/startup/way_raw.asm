@@ -767,6 +767,7 @@ df_entry:
         and     dword [esp], ~(1 << 14)         ; NT: no task return by IRET
         popfd
         mov     byte [exc_num], 8
+        inc     byte [fault_depth]
         mov     eax, [tss_main + 20h]
         mov     [exc_eip], eax
         mov     ax, [tss_main + 4Ch]
