@@ -144,6 +144,39 @@ printf '%s\n' 'P.EXE run 4 >NUL' 'IF ERRORLEVEL 4 IF NOT ERRORLEVEL 5 ECHO four>
   DOSBOX_TIMEOUT=60 dosbox_run "$c"
 grep -q four "$c/LEVEL.TXT" 2>/dev/null && pass "ERRORLEVEL in the shell" || fail "ERRORLEVEL in the shell"
 
+# The VCPI host itself catches a client that breaks its rules, and forgets the run:
+# a start-up whose DE0Ch call holds its own DS (as the start-up once did, which hangs
+# the real Jemm programs); a page given back that was never given; a page kept.
+if [ "$way" = vcpi ]; then
+  python3 - "$work/stub.exe" "$c/BADDS.EXE" "$work/payload.bin" <<'PY'
+import sys
+stub = open(sys.argv[1], 'rb').read()
+call = bytes.fromhex('66B858008ED866B80CDE')   # mov ax, 58h; mov ds, ax; mov ax, 0DE0Ch
+assert stub.count(call) == 1
+stub = stub.replace(call, bytes.fromhex('66B810008ED866B80CDE'))
+open(sys.argv[2], 'wb').write(stub + open(sys.argv[3], 'rb').read())
+PY
+  printf '\xb8\x05\xde\x66\xba\x00\x50\x34\x12\xcd\x67\xc3' > "$c/BADFREE.COM"  # DE05h, EDX=12345000h
+  printf '\xb8\x04\xde\xcd\x67\xc3' > "$c/HOLD.COM"                          # DE04h, kept
+  breaches=(
+    "BADDS.EXE run 2|^FAIL: DS 0010h in protected-mode call DE0Ch, not the flat 0058h"
+    "BADFREE.COM|^FAIL: DE05h gave back 12345000h, a page not held"
+    "HOLD.COM|^FAIL: 1 pages still held"
+    "REM|^ok: 0 switches to protected mode, 0 back, 0 page calls; 0 pages given"
+  )
+  k=0
+  for b in "${breaches[@]}"; do
+    k=$((k + 1))
+    printf '%s >NUL\n%s /CHECK > BREACH%d.TXT\n' "${b%%|*}" "$host" $k
+  done | DOSBOX_TIMEOUT=60 dosbox_run "$c"
+  k=0
+  for b in "${breaches[@]}"; do
+    k=$((k + 1))
+    got=$(head -1 "$c/BREACH$k.TXT" 2>&1 | tr -d '\r')
+    [[ "$got" =~ ${b#*|} ]] && pass "the host's check after ${b%%|*}: $got" || fail "the host's check after ${b%%|*}: $got"
+  done
+fi
+
 # Many real-mode calls (int 21h AH=30h): timed, not judged by the time.
 calls=1000000
 [ "$way" = raw ] || calls=100000

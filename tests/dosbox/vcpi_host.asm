@@ -687,18 +687,19 @@ do_check:
         add     bx, bx
         mov     si, [viol_texts + bx]
         call    put_viol
-        mov     si, m_paren
+        mov     si, m_breaches
         call    put_str
         mov     eax, [es:viol_count]
         call    put_dec
-        mov     si, m_breaches
-        call    put_str
+        mov     al, ')'
+        mov     [di], al
+        inc     di
         jmp     .print
-.held:  mov     eax, [es:pool_held]
-        test    eax, eax
-        jz      .xms
+.held:  cmp     dword [es:pool_held], 0
+        je      .xms
         mov     si, m_fail
         call    put_str
+        mov     eax, [es:pool_held]
         call    put_dec
         mov     si, m_held
         call    put_str
@@ -951,8 +952,7 @@ m_nomem         db 'VCPI test host: no memory for its pages.', 0
 m_twice         db 'VCPI test host: already resident.', 0
 m_absent        db 'FAIL: no VCPI test host is resident.', 0
 m_fail          db 'FAIL: ', 0
-m_paren         db ' (', 0
-m_breaches      db ' breaches in all)', 0
+m_breaches      db ' (breaches: ', 0
 m_held          db ' pages still held', 0
 m_xms_lost      db ' KiB of XMS not given back', 0
 m_ok            db 'ok: ', 0
