@@ -40,6 +40,7 @@ V_BUSY          equ 9
 V_FREE          equ 10
 V_PTALIGN       equ 11
 V_NOIFACE       equ 12
+V_CS            equ 13
 
 start:  jmp     init
 
@@ -339,6 +340,32 @@ v_to_pm:
         VIOL    0, V_DESC, eax, 0
         jmp     .refuse
 .go:    mov     [pm_in_ptr + 4], ax
+        ; The entry's CS: a present code segment of the GDT (where the GDT is
+        ; below 1 MiB, as real mode sees it).
+        movzx   ebx, word [sw_cs]
+        test    bl, 4
+        jnz     .badcs
+        and     bl, 0F8h
+        jz      .badcs
+        lea     ecx, [ebx + 7]
+        movzx   edx, word [gdtr_copy]
+        cmp     ecx, edx
+        ja      .badcs
+        add     ebx, [gdtr_copy + 2]
+        cmp     ebx, 100000h - 8
+        jae     .switch
+        mov     edx, ebx
+        shr     edx, 4
+        mov     es, dx
+        and     bx, 0Fh
+        mov     dl, [es:bx + 5]
+        and     dl, 98h
+        cmp     dl, 98h
+        je      .switch
+.badcs: movzx   eax, word [sw_cs]
+        VIOL    0, V_CS, eax, 0
+        jmp     .refuse
+.switch:
         mov     eax, [sw_cr3]
         mov     cr3, eax
         o32 lgdt [gdtr_copy]
@@ -961,7 +988,7 @@ m_ok_out        db ' back, ', 0
 m_ok_calls      db ' page calls; ', 0
 m_ok_pages      db ' pages given, all back; nothing held', 0
 viol_texts      dw t_ds, t_if, t_stack, t_ssldt, t_struct, t_tables, t_desc, t_tr
-                dw t_busy, t_free, t_ptalign, t_noiface
+                dw t_busy, t_free, t_ptalign, t_noiface, t_cs
 t_ds            db 'DS ', 4, ' in protected-mode call ', 2, ', not the flat ', 3, 0
 t_if            db 'interrupts on in protected-mode call DE0Ch', 0
 t_stack         db 'DE0Ch', 39, 's stack ends at linear ', 1, ', past 1 MiB', 0
@@ -974,4 +1001,5 @@ t_busy          db 'TR ', 4, ' names a busy TSS', 0
 t_free          db 'DE05h gave back ', 1, ', a page not held', 0
 t_ptalign       db 'DE01h', 39, 's page table at ', 1, ' is not page aligned', 0
 t_noiface       db 'DE0Ch before DE01h', 0
+t_cs            db 'DE0Ch', 39, 's CS ', 4, ' is no present code segment of the GDT', 0
 line            times 160 db 0

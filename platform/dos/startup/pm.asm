@@ -225,8 +225,15 @@ exc_common:
         mov     [esp + 28], eax
         retf
 
-; A fault under DPMI while one was being reported: straight to DOS.
+; A fault under DPMI while one was being reported: the end without a line; one
+; in that end, straight to DOS.
 dpmi_fault_exit:
+        mov     ax, [cs:sel_ldata]
+        mov     ds, ax
+        mov     es, ax
+        mov     al, 255
+        cmp     byte [fault_depth], 2
+        je      pm_exit
         mov     ax, 4CFFh
         int     21h
 
