@@ -86,6 +86,8 @@ cases=(
   "vcpi|XMS hidden: the memory from the server's pages|$nohide|P.EXE run 6|^$(ok_line 6 no)\$~^ERRORLEVEL 006\$"
   "vcpi|XMS hidden: an exception gives the pages back|$nohide|P.EXE gp|^Exception 0Dh at 00000810;$stops\$~^ERRORLEVEL 255\$"
   "vcpi|XMS hidden: Ctrl-C gives the pages back|$nohide|P.EXE ctrlc|^ERRORLEVEL 255\$"
+  "vcpi|XMS hidden: a payload cut short gives the pages back|$nohide|CUT.EXE run 1|^Cannot read C:\\\\CUT\\.EXE\\.\$~^ERRORLEVEL 255\$"
+  "vcpi|XMS hidden: a fault in every switch back, the pages back all the same|$nohide|$host /FAULT=1+;P.EXE run 3|$in_switch;$stops\$~^ERRORLEVEL 255\$"
   "vcpi|XMS hidden: more than the server has|$nohide|BIG.EXE run 1|^Not enough memory: $big_kib KiB needed, [0-9]+ KiB free\.\$~^ERRORLEVEL 255\$"
 )
 # This way's cases.
