@@ -2,8 +2,9 @@
 ; appended to its own file and runs it in protected mode with flat segments.
 ;   nasm -f bin -I platform/dos/startup/ -o stub.exe platform/dos/startup/stub.asm
 ;   cat stub.exe payload.bin > PROGRAM.EXE
-; Ways, tried in this order: a DPMI host (way_dpmi.asm); the CPU in real mode, its
-; own switch with XMS memory; V86 mode with VCPI (way_raw.asm for both).
+; Ways, tried in this order: a DPMI host (way_dpmi.asm); a VCPI server, from V86
+; mode (way 3); the CPU in real mode, its own switch with XMS memory (way 2;
+; way_raw.asm for both).
 ; The 32-bit side shared by all three is in pm.asm.
 
         cpu     386
