@@ -492,9 +492,11 @@ rm_int23:
         mov     dword [pm_jmp], pm_ctrlc
         jmp     rm_to_pm
 
-; rm_final: back for good; cleans up, writes the fatal line that protected mode
-; left in msgbuf (line_len bytes), and ends with exit_code. The line is written
-; here, not through a switch of its own, so that a fault in the switch is reported.
+; rm_final: back for good; writes the fatal line that protected mode left in
+; msgbuf (line_len bytes), cleans up and ends with exit_code. The line is written
+; here, not through a switch of its own, so that a fault in the switch is reported;
+; before the clean-up, so that a critical error fails the write (a Ctrl-C in it
+; comes back here through pm_ctrlc, the line then done).
 rm_final:
         mov     ax, cs
         mov     ds, ax
@@ -502,15 +504,15 @@ rm_final:
         mov     ss, ax
         mov     sp, RM_STACK_TOP
         sti
-        call    rm_cleanup
         mov     cx, [line_len]
-        jcxz    .end
+        jcxz    .clean
         mov     word [line_len], 0
         mov     ah, 40h
         mov     bx, 2
         mov     dx, msgbuf
         int     21h
-.end:   mov     al, [exit_code]
+.clean: call    rm_cleanup
+        mov     al, [exit_code]
         mov     ah, 4Ch
         int     21h
 
