@@ -178,6 +178,22 @@ if [ -f "$work/m1/NEXT.TXT" ] && grep -q 255 "$work/m1/CODE.TXT" 2>/dev/null && 
 else
   fail "in 1 MiB: $(cat "$work/m1/CODE.TXT" "$work/m1/OUT.TXT" 2>&1 | head -3)"
 fi
+# In 2 MiB (under a test host, some of it the host's): too little memory, refused in
+# its one line on standard error, 255, and the host's rules kept.
+mkdir -p "$work/m2"
+cp "$dosbuild/VEXTRIL.EXE" "$work/m2/"
+nasm -f bin -o "$work/m2/CAPTURE.COM" "$src/tests/dosbox/capture.asm" || fail "capture.asm"
+{
+  echo 'CAPTURE OUT.TXT VEXTRIL.EXE HELP'
+  [ -n "${DOSBOX_PRELOAD:-}" ] && printf 'Y:\\%s /CHECK > HOST.TXT\n' "$(basename "$DOSBOX_PRELOAD")"
+} | DOSBOX_TIMEOUT=60 dosbox_run "$work/m2" "[dosbox]" "memsize=2"
+got=$(tr -d '\r' < "$work/m2/OUT.TXT" 2>&1)
+if [[ "$got" =~ ^Not\ enough\ memory:\ [0-9]+\ KiB\ needed,\ [0-9]+\ KiB\ free\.$'\n'ERRORLEVEL\ 255$ ]] &&
+   { [ -z "${DOSBOX_PRELOAD:-}" ] || head -1 "$work/m2/HOST.TXT" 2>/dev/null | grep -q '^ok'; }; then
+  pass "in 2 MiB: too little memory, one line and ERRORLEVEL 255"
+else
+  fail "in 2 MiB: $got $(head -1 "$work/m2/HOST.TXT" 2>/dev/null)"
+fi
 [ -n "${DOSBOX_PRELOAD:-}" ] ||
   echo "skipped here: V86 mode; the runs under a test host (DOSBOX_PRELOAD) try the other ways"
 
