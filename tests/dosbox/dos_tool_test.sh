@@ -194,6 +194,24 @@ if [[ "$got" =~ ^Not\ enough\ memory:\ [0-9]+\ KiB\ needed,\ [0-9]+\ KiB\ free\.
 else
   fail "in 2 MiB: $got $(head -1 "$work/m2/HOST.TXT" 2>/dev/null)"
 fi
+# Under the VCPI test host, a fault inside the server's switch while the program
+# runs: the start-up's line, whose "from" is the place after one of the program's
+# own int 31h instructions (its address in the linked program, as its map shows it).
+if [ "$(basename "${DOSBOX_PRELOAD:-}")" = VCPIHOST.COM ]; then
+  printf '%s\n' 'Y:\VCPIHOST.COM /FAULT=20' 'CAPTURE OUT3.TXT VEXTRIL.EXE HELP' 'Y:\VCPIHOST.COM /CHECK > HOST3.TXT' |
+    DOSBOX_TIMEOUT=60 dosbox_run "$work/m2"
+  objdump=$("$src/scripts/dos-toolchain.sh" --prefix)/bin/i386-elf-objdump
+  returns=$("$objdump" -d --no-show-raw-insn "$dosbuild/vextril" | awk '/\tint +\$0x31/ { sub(":", "", $1); print $1 }' |
+    while read -r at; do printf '%08X\n' $((16#$at + 2)); done)
+  mapfile -t got < <(tr -d '\r' < "$work/m2/OUT3.TXT" 2>/dev/null | tail -2)
+  if [[ "${got[0]:-}" =~ ^Exception\ 0Dh\ in\ the\ start-up\ \(0050:[0-9A-F]{8}\)\ from\ ([0-9A-F]{8})\;\ the\ program\ stops\.$ ]] &&
+     grep -qx "${BASH_REMATCH[1]}" <<< "$returns" && [ "${got[1]:-}" = "ERRORLEVEL 255" ] &&
+     head -1 "$work/m2/HOST3.TXT" 2>/dev/null | grep -q '^ok'; then
+    pass "a fault in the VCPI server's switch: the start-up's line, the program's place of the call, 255"
+  else
+    fail "a fault in the VCPI server's switch: ${got[*]:-nothing} $(head -1 "$work/m2/HOST3.TXT" 2>/dev/null)"
+  fi
+fi
 [ -n "${DOSBOX_PRELOAD:-}" ] ||
   echo "skipped here: V86 mode; the runs under a test host (DOSBOX_PRELOAD) try the other ways"
 
