@@ -27,7 +27,7 @@ MAX_PAGES       equ 16384               ; 64 MiB
 PRIVATE         equ 0DEFEh              ; with ECX = MAGIC: the resident's segment
 MAGIC           equ 'VCHK'
 
-; Breaches, as /CHECK words them (see viol_text).
+; Breaches, as /CHECK words them (viol_texts).
 V_DS            equ 1
 V_IF            equ 2
 V_STACK         equ 3
