@@ -17,6 +17,7 @@ touch "$work/probe" && chattr +i "$work/probe" 2>/dev/null && chattr -i "$work/p
 trap 'chattr -R -i "$work" 2>/dev/null; [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 mkdir -p "$work/bin/OUT"
 cp "$dosbuild/VEXTRIL.EXE" "$work/bin/"
+printf '\xb8\x00\xb8\x8e\xe0\x8e\xe8\xc3' > "$work/bin/FSGS.COM"   # leaves FS = GS = B800h
 # CODE.BAT K: the ERRORLEVEL into OUT\EK.TXT. DOSBox opens a line's redirection even
 # where its IF is false, so each code has its label.
 {
@@ -49,8 +50,8 @@ PY
 }
 
 # Every case: "setup|words". setup is a shell command run in both boards before the
-# case (in the board's folder; "dos:" first: in the DOS board only); the words are
-# the DOS command line.
+# case (in the board's folder; "dos:" first: in the DOS board only; "fsgs": FSGS.COM
+# runs in DOS first, leaving FS and GS at B800h); the words are the DOS command line.
 letters=(
   '|[Night Owl] R 100'
   '|[Night Owl] B 25'
@@ -64,7 +65,7 @@ letters=(
   '|[Dos Caller] P DEPTH.TXT DEPTH.OUT'
   '|[Night Owl] P DEPTH.TXT'
   '|[Blue Thunder] D'
-  '|HELP'
+  'fsgs|HELP'
   '|HELP R'
   '|HELP CMDINFO'
   '|[Night Owl] X'
@@ -109,7 +110,9 @@ run_cases() {
       make_board "$dir/dos" "$gen" && make_board "$dir/native" "$gen" || { fail "$name: boards"; return; }
       printf 'z:\nmount -u c\nmount c "%s"\nc:\n' "$dir/dos" >> "$script"
     fi
-    if [ "${setup#dos:}" != "$setup" ]; then
+    if [ "$setup" = fsgs ]; then
+      printf 'D:\\FSGS.COM\n' >> "$script"
+    elif [ "${setup#dos:}" != "$setup" ]; then
       (cd "$dir/dos" && eval "${setup#dos:}")
     elif [ -n "$setup" ]; then
       (cd "$dir/dos" && eval "$setup") && (cd "$dir/native" && eval "$setup")
@@ -163,6 +166,13 @@ before=$failures
 conf=("[dosbox]" "memsize=4")
 run_cases M4 G4 one '|[Night Owl] P SCREEN.ANS SCREEN.OUT' '|[Night Owl] R 5'
 [ $failures = "$before" ] && pass "in 4 MiB of memory: as native"
+# Under the VCPI test host, XMS hidden: the memory from the server's pages.
+if [ "$(basename "${DOSBOX_PRELOAD:-}")" = VCPIHOST.COM ]; then
+  before=$failures
+  conf=("[dos]" "xms=false" "ems=false")
+  run_cases NX G4 one '|[Night Owl] P SCREEN.ANS SCREEN.OUT' '|[Zephyr] W Hello from VCPI pages' '|HELP'
+  [ $failures = "$before" ] && pass "XMS hidden, the memory from VCPI's pages: as native"
+fi
 mkdir -p "$work/m1"
 printf '%s\n' 'VEXTRIL.EXE HELP > OUT.TXT' 'IF ERRORLEVEL 255 ECHO 255>CODE.TXT' 'ECHO next>NEXT.TXT' |
   (cp "$dosbuild/VEXTRIL.EXE" "$work/m1/" && DOSBOX_TIMEOUT=60 dosbox_run "$work/m1" "[dosbox]" "memsize=1")
@@ -171,6 +181,41 @@ if [ -f "$work/m1/NEXT.TXT" ] && grep -q 255 "$work/m1/CODE.TXT" 2>/dev/null && 
 else
   fail "in 1 MiB: $(cat "$work/m1/CODE.TXT" "$work/m1/OUT.TXT" 2>&1 | head -3)"
 fi
-echo "skipped: V86 mode: DOSBox 0.74 runs DOS in real mode only, and Debian has no DPMI host or memory manager for it"
+# In 2 MiB (under a test host, some of it the host's): too little memory, refused in
+# its one line on standard error, 255, and the host's rules kept.
+mkdir -p "$work/m2"
+cp "$dosbuild/VEXTRIL.EXE" "$work/m2/"
+nasm -f bin -o "$work/m2/CAPTURE.COM" "$src/tests/dosbox/capture.asm" || fail "capture.asm"
+{
+  echo 'CAPTURE OUT.TXT VEXTRIL.EXE HELP'
+  [ -n "${DOSBOX_PRELOAD:-}" ] && printf 'Y:\\%s /CHECK > HOST.TXT\n' "$(basename "$DOSBOX_PRELOAD")"
+} | DOSBOX_TIMEOUT=60 dosbox_run "$work/m2" "[dosbox]" "memsize=2"
+got=$(tr -d '\r' < "$work/m2/OUT.TXT" 2>&1)
+if [[ "$got" =~ ^Not\ enough\ memory:\ [0-9]+\ KiB\ needed,\ [0-9]+\ KiB\ free\.$'\n'ERRORLEVEL\ 255$ ]] &&
+   { [ -z "${DOSBOX_PRELOAD:-}" ] || head -1 "$work/m2/HOST.TXT" 2>/dev/null | grep -q '^ok'; }; then
+  pass "in 2 MiB: too little memory, one line and ERRORLEVEL 255"
+else
+  fail "in 2 MiB: $got $(head -1 "$work/m2/HOST.TXT" 2>/dev/null)"
+fi
+# Under the VCPI test host, a fault inside the server's switch while the program
+# runs: the start-up's line, whose "from" is the place after one of the program's
+# own int 31h instructions (its address in the linked program, as its map shows it).
+if [ "$(basename "${DOSBOX_PRELOAD:-}")" = VCPIHOST.COM ]; then
+  printf '%s\n' 'Y:\VCPIHOST.COM /FAULT=20' 'CAPTURE OUT3.TXT VEXTRIL.EXE HELP' 'Y:\VCPIHOST.COM /CHECK > HOST3.TXT' |
+    DOSBOX_TIMEOUT=60 dosbox_run "$work/m2"
+  objdump=$("$src/scripts/dos-toolchain.sh" --prefix)/bin/i386-elf-objdump
+  returns=$("$objdump" -d --no-show-raw-insn "$dosbuild/vextril" | awk '/\tint +\$0x31/ { sub(":", "", $1); print $1 }' |
+    while read -r at; do printf '%08X\n' $((16#$at + 2)); done)
+  mapfile -t got < <(tr -d '\r' < "$work/m2/OUT3.TXT" 2>/dev/null | tail -2)
+  if [[ "${got[0]:-}" =~ ^Exception\ 0Dh\ in\ the\ start-up\ \(0050:[0-9A-F]{8}\)\ from\ ([0-9A-F]{8})\;\ the\ program\ stops\.$ ]] &&
+     grep -qx "${BASH_REMATCH[1]}" <<< "$returns" && [ "${got[1]:-}" = "ERRORLEVEL 255" ] &&
+     head -1 "$work/m2/HOST3.TXT" 2>/dev/null | grep -q '^ok'; then
+    pass "a fault in the VCPI server's switch: the start-up's line, the program's place of the call, 255"
+  else
+    fail "a fault in the VCPI server's switch: ${got[*]:-nothing} $(head -1 "$work/m2/HOST3.TXT" 2>/dev/null)"
+  fi
+fi
+[ -n "${DOSBOX_PRELOAD:-}" ] ||
+  echo "skipped here: V86 mode; the runs under a test host (DOSBOX_PRELOAD) try the other ways"
 
 exit $((failures > 0))

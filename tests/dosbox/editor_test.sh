@@ -97,6 +97,15 @@ run_line() {  # run_line NAME [PRELUDE [EXE]]
   printf 'D:\\KEYFEED I KEYS.BIN D:\\OUT\\%s\\S\r\nD:\\KEYFEED S D:\\OUT\\%s\\BEFORE.BIN\r\n' "$1" "$1"
   printf 'D:\\CAPTURE D:\\OUT\\%s\\OUT.TXT D:\\%s\r\n' "$1" "${3:-VEXTCFG.EXE}"
   printf 'D:\\KEYFEED S D:\\OUT\\%s\\AFTER.BIN\r\n' "$1"
+  if [ -n "${DOSBOX_PRELOAD:-}" ]; then
+    printf 'Y:\\%s /CHECK > D:\\OUT\\%s\\HOST.TXT\r\n' "$(basename "$DOSBOX_PRELOAD")" "$1"
+  fi
+}
+# host_ok NAME: under a preloaded test host, its account of the run: its rules
+# kept, everything given back.
+host_ok() {
+  [ -z "${DOSBOX_PRELOAD:-}" ] || head -1 "$work/bin/OUT/$1/HOST.TXT" 2>/dev/null | grep -q '^ok' ||
+    fail "$1: the test host: $(head -1 "$work/bin/OUT/$1/HOST.TXT" 2>&1 | tr -d '\r')"
 }
 
 script=$work/bin/ALL.BAT
@@ -154,6 +163,7 @@ check() {
     { fail "$name: the board's files differ"; diff -rq "$work/$name/native" "$work/$name/dos" | head -5; }
   cmp -s "$got/BEFORE.BIN" "$got/AFTER.BIN" || fail "$name: the screen after the editor is not the one before"
   tr -d '\r' < "$got/OUT.TXT" | grep -qx 'ERRORLEVEL 000' || fail "$name: $(cat "$got/OUT.TXT" 2>&1)"
+  host_ok "$name"
 }
 before=$failures
 for c in "${cases[@]}"; do check "${c%%|*}" 0; done
@@ -175,6 +185,7 @@ grep -q 'vextcfg: ended by Ctrl+Break; the setup was not saved.' "$got/OUT.TXT" 
   fail "brk: no line for Ctrl-Break: $(cat "$got/OUT.TXT" 2>&1)"
 cmp -s "$work/brk/dos/ADDON/VEXTDATA.DAT" "$work/brk/native/ADDON/VEXTDATA.DAT" ||
   fail "brk: VEXTDATA.DAT was written"
+host_ok brk
 [ $failures = "$before" ] && pass "VEXTCFG.EXE: Ctrl-Break ends it with its line, the screen restored, nothing saved"
 
 before=$failures
@@ -183,6 +194,7 @@ got=$work/bin/OUT/fault
 cmp -s "$got/BEFORE.BIN" "$got/AFTER.BIN" || fail "fault: the screen after the exception is not the one before"
 tr -d '\r' < "$got/OUT.TXT" | grep -qx "Exception 06h at $(printf '%08X' $((16#${fault_at:-0}))); the program stops." &&
   tr -d '\r' < "$got/OUT.TXT" | grep -qx 'ERRORLEVEL 255' || fail "fault: $(cat "$got/OUT.TXT" 2>&1)"
+host_ok fault
 [ $failures = "$before" ] && pass "VEXTCFG.EXE: a CPU exception ends it with the start-up's line and 255, DOS's screen put back"
 
 exit $((failures > 0))

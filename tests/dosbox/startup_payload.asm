@@ -116,6 +116,8 @@ cmd_run:
         call    append
         call    bios_check
         call    append
+        call    xms_check
+        call    append
         ; The last byte of the memory.
         mov     ebx, [memsize]
         mov     byte [ebx - 1], 5Ah
@@ -191,8 +193,8 @@ file_check:
         pop     edi
         ret
 
-; bios_check: int 10h, 16h, 1Ah and 2Fh through int 31h, their registers and
-; flags back; ESI the word for the line.
+; bios_check: int 10h, 16h and 1Ah through int 31h, their registers and flags
+; back; ESI the word for the line. xms_check: whether int 2Fh finds XMS.
 bios_check:
         push    edi
         mov     esi, s_ints_bad
@@ -212,12 +214,19 @@ bios_check:
         call    rm_int
         cmp     word [regs + 24], 18h
         ja      .end
-        mov     dword [regs + 28], 4300h        ; XMS installed
+        mov     esi, s_ints_ok
+.end:   pop     edi
+        ret
+
+xms_check:
+        push    edi
+        mov     dword [regs + 28], 4300h
         mov     bl, 2Fh
         call    rm_int
+        mov     esi, s_xms_no
         cmp     al, 80h
         jne     .end
-        mov     esi, s_ints_ok
+        mov     esi, s_xms_yes
 .end:   pop     edi
         ret
 
@@ -339,6 +348,8 @@ s_last_ok   db ' last=ok', 0
 s_last_bad  db ' last=bad', 0
 s_ints_ok   db ' ints=ok', 0
 s_ints_bad  db ' ints=bad', 0
+s_xms_yes   db ' xms=yes', 0
+s_xms_no    db ' xms=no', 0
 s_calls     db 'calls done', 0
 s_calls_bad db 'calls: a bad DOS version', 0
 s_no_ctrlc  db 'still running after int 23h', 0

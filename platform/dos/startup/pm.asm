@@ -10,6 +10,9 @@ pm_start:
         mov     es, ax
         mov     ss, ax
         mov     esp, LOADER_STACK_TOP
+        xor     eax, eax                        ; FS and GS hold what real mode left
+        mov     fs, ax
+        mov     gs, ax
         cld
         cmp     byte [mode], MODE_DPMI
         je      .load
@@ -135,6 +138,7 @@ pm_dos:
         ret
 
 ; pm_fatal: the line ESI, then the end with 255. pm_fatal_line: msgbuf up to EDI.
+; Ways 2 and 3 leave the line to rm_final, after the switch back.
 pm_fatal:
         mov     ax, [cs:sel_ldata]
         mov     ds, ax
@@ -146,7 +150,12 @@ pm_fatal_line:
         stosw
         mov     ecx, edi
         sub     ecx, msgbuf
-        mov     [lregs + RC_ECX], ecx
+        mov     al, 255
+        cmp     byte [mode], MODE_DPMI
+        je      .dpmi
+        mov     [line_len], cx
+        jmp     pm_exit
+.dpmi:  mov     [lregs + RC_ECX], ecx
         mov     dword [lregs + RC_EAX], 4000h
         mov     dword [lregs + RC_EBX], 2
         mov     dword [lregs + RC_EDX], msgbuf
@@ -184,6 +193,7 @@ exc_common:
         mov     ds, ax
         pop     ecx
         mov     [exc_num], cl
+        inc     byte [fault_depth]
         cmp     byte [mode], MODE_DPMI
         je      .dpmi
         mov     edx, ERRCODE_MASK
@@ -197,7 +207,7 @@ exc_common:
         mov     ax, ds
         mov     ss, ax
         mov     esp, LOADER_STACK_TOP
-        jmp     pm_report
+        jmp     pm_fault
 .dpmi:  ; The host's frame: its return, the error code, EIP, CS, EFLAGS, ESP, SS.
         ; The host resumes at pm_report (or a plain end), out of its handler, on
         ; the stub's stack.
@@ -215,19 +225,43 @@ exc_common:
         mov     [esp + 28], eax
         retf
 
-; pm_report: "Exception NNh at OOOOOOOO; the program stops.", the offset in the
-; program's code, or that of its last int 31h where the fault was in the stub's.
+; pm_fault (ways 2 and 3; DS the stub's, the loader's stack): the first fault is
+; reported; one while it is reported or while the program ends goes to the plain
+; end, which writes the line already made; one in that end leaves protected mode
+; by the stub's own code. A fault after that can only stop the machine.
+pm_fault:
+        cld
+        cmp     byte [fault_depth], 1
+        je      pm_report
+        xor     eax, eax
+        mov     es, ax
+        mov     fs, ax
+        mov     gs, ax
+        cmp     byte [fault_depth], 2
+        ja      .drop
+        mov     al, 255
+        jmp     pm_exit
+.drop:  mov     byte [exit_code], 255
+        cmp     byte [fault_depth], 3
+        je      pm_drop
+.stop:  hlt
+        jmp     .stop
+
+; pm_report: "Exception NNh at OOOOOOOO; the program stops." with the offset in
+; the program's code; for a fault elsewhere (the stub, the VCPI server) "in the
+; start-up (SSSS:OOOOOOOO)", and "from OOOOOOOO", the program's last int 31h.
 pm_report:
         mov     ax, [cs:sel_ldata]
         mov     ds, ax
         mov     es, ax
+        xor     eax, eax
+        mov     fs, ax
+        mov     gs, ax
         cld
         mov     eax, [exc_eip]
         mov     dx, [exc_cs]
         cmp     dx, [sel_pcode]
-        je      .program
-        mov     eax, [last_eip]
-        jmp     .line
+        jne     .startup
 .program:
         ; The program's own end, where its header names one (PH_FAILHOOK): once, and
         ; only for a fault in its own code, not for a double fault (one in the stub's
@@ -247,6 +281,7 @@ pm_report:
         test    ebx, ebx
         jz      .line
         mov     byte [fail_hooked], 1
+        mov     byte [fault_depth], 0           ; the program's end is its own run
         mov     edx, eax
         movzx   eax, byte [exc_num]
         mov     ecx, [mem_size]
@@ -263,20 +298,49 @@ pm_report:
         retf
 .line:
         push    eax
+        call    exc_number
+        mov     esi, msg_exc_at
+        call    put_str32
+        pop     eax
+        mov     ecx, 8
+        call    put_hex32
+        jmp     .stop
+.startup:
+        call    exc_number
+        mov     esi, msg_exc_in
+        call    put_str32
+        movzx   eax, word [exc_cs]
+        mov     ecx, 4
+        call    put_hex32
+        mov     al, ':'
+        stosb
+        mov     eax, [exc_eip]
+        mov     ecx, 8
+        call    put_hex32
+        mov     al, ')'
+        stosb
+        cmp     byte [last_known], 0
+        je      .stop
+        mov     esi, msg_exc_from
+        call    put_str32
+        mov     eax, [last_eip]
+        mov     ecx, 8
+        call    put_hex32
+.stop:  mov     esi, msg_exc_stop
+        call    put_str32
+        jmp     pm_fatal_line
+
+; exc_number: "Exception NNh" at msgbuf, EDI after it.
+exc_number:
         mov     edi, msgbuf
         mov     esi, msg_exc
         call    put_str32
         movzx   eax, byte [exc_num]
         mov     ecx, 2
         call    put_hex32
-        mov     esi, msg_exc_at
-        call    put_str32
-        pop     eax
-        mov     ecx, 8
-        call    put_hex32
-        mov     esi, msg_exc_stop
-        call    put_str32
-        jmp     pm_fatal_line
+        mov     al, 'h'
+        stosb
+        ret
 
 ; put_str32: the string DS:ESI to ES:EDI. put_hex32: the low ECX digits of EAX.
 put_str32:
@@ -305,6 +369,8 @@ put_hex32:
         ret
 
 msg_exc         db 'Exception ', 0
-msg_exc_at      db 'h at ', 0
+msg_exc_at      db ' at ', 0
+msg_exc_in      db ' in the start-up (', 0
+msg_exc_from    db ' from ', 0
 msg_exc_stop    db '; the program stops.', 0
 msg_pages       db 'Not enough memory: the VCPI server gave fewer pages than it had free.', 0

@@ -2,8 +2,9 @@
 ; appended to its own file and runs it in protected mode with flat segments.
 ;   nasm -f bin -I platform/dos/startup/ -o stub.exe platform/dos/startup/stub.asm
 ;   cat stub.exe payload.bin > PROGRAM.EXE
-; Ways, tried in this order: a DPMI host (way_dpmi.asm); the CPU in real mode, its
-; own switch with XMS memory; V86 mode with VCPI (way_raw.asm for both).
+; Ways, tried in this order: a DPMI host (way_dpmi.asm); a VCPI server, from V86
+; mode (way 3); the CPU in real mode, its own switch with XMS memory (way 2;
+; way_raw.asm for both).
 ; The 32-bit side shared by all three is in pm.asm.
 
         cpu     386
@@ -125,7 +126,9 @@ start:
 .cap_ok:
         mov     [cap], ebx
 
-        ; The way: DPMI with 32-bit clients, else real mode, else VCPI.
+        ; The way: DPMI with 32-bit clients, else VCPI, else real mode. A VCPI
+        ; server exists only where the CPU runs DOS in V86 mode, so asking for one
+        ; first changes nothing in real mode.
         mov     ax, 1687h
         int     2Fh
         test    ax, ax
@@ -133,10 +136,13 @@ start:
         test    bl, 1
         jnz     way_dpmi
 .no_dpmi:
+        call    vcpi_find
+        jnc     way_vcpi
         smsw    ax
         test    al, 1
         jz      way_real
-        jmp     way_vcpi
+        mov     si, msg_noway
+        jmp     fatal_str
 
 ; open_payload: finds this program's file after the environment strings, opens it,
 ; skips the MZ image and reads the payload's header into phdr; the file is left at
@@ -395,6 +401,8 @@ msg_noxms       db 'No XMS driver: load HIMEM.SYS (DEVICE=HIMEM.SYS in CONFIG.SY
 msg_a20         db 'The XMS driver did not enable the A20 line.', 0
 msg_noway       db 'V86 mode without DPMI or VCPI: load a DPMI host (HDPMI32) or EMM386 with VCPI.', 0
 msg_dpmi        db 'The DPMI host did not switch this program to protected mode.', 0
+msg_vcpi        db 'The VCPI server refused a call of the start-up (AX=DE01h or DE06h).', 0
+msg_vcpi_sw     db 'The VCPI server did not switch this program to protected mode.', 0
 
 %include "way_dpmi.asm"
 %include "way_raw.asm"

@@ -322,8 +322,7 @@ dpmi_int21:
 ; fault in the stub's own code while a report is under way, a plain end.
 dpmi_fault_target:
         mov     eax, pm_report
-        inc     byte [dpmi_faults]
-        cmp     byte [dpmi_faults], 1
+        cmp     byte [fault_depth], 1           ; counted by exc_common
         je      .end
         mov     dx, [exc_cs]
         cmp     dx, [sel_pcode]
@@ -337,7 +336,7 @@ dpmi_plain_end:
         mov     ax, [cs:sel_ldata]
         mov     ds, ax
         mov     byte [exit_code], 255
-        cmp     byte [dpmi_faults], 2
+        cmp     byte [fault_depth], 2
         je      dpmi_end
         mov     byte [dpmi_hooked], 0           ; int 21h straight to the host
         mov     ax, 4CFFh

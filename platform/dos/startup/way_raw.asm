@@ -26,20 +26,28 @@ way_real:
         jmp     setup_raw
 
 ; ---- Way 3: V86 mode, VCPI -------------------------------------------------------
-way_vcpi:
-        mov     byte [mode], MODE_VCPI
+; vcpi_find: CF where no VCPI server answers (int 67h unset, or AX=DE00h fails).
+vcpi_find:
+        push    es
         xor     ax, ax
         mov     es, ax
         mov     eax, [es:67h * 4]
-        push    ds
         pop     es
         test    eax, eax
         jz      .none
         mov     ax, 0DE00h
         int     67h
         test    ah, ah
-        jz      .vcpi
-.none:  mov     si, msg_noway
+        jnz     .none
+        clc
+        ret
+.none:  stc
+        ret
+
+way_vcpi:
+        mov     byte [mode], MODE_VCPI
+        jmp     .vcpi
+.none:  mov     si, msg_vcpi
         jmp     fatal_str
 .vcpi:
         ; Page directory and first page table: 8 KiB, page aligned, below 1 MiB.
@@ -408,6 +416,16 @@ rm_to_pm:
         mov     esi, [vcpi_sw_lin]
         mov     ax, 0DE0Ch
         int     67h
+        ; Back here only where the server refused: the pages mapped so far stay
+        ; with it, since only protected mode sees their tables.
+        mov     ax, cs
+        mov     ds, ax
+        mov     es, ax
+        mov     ss, ax
+        mov     sp, RM_STACK_TOP
+        sti
+        mov     si, msg_vcpi_sw
+        jmp     fatal_str
 
 ; rm_call: a real-mode interrupt for int 31h AX=0300h, with rmregs and rm_vec.
 rm_call:
@@ -474,7 +492,11 @@ rm_int23:
         mov     dword [pm_jmp], pm_ctrlc
         jmp     rm_to_pm
 
-; rm_final: back for good; cleans up and ends with exit_code.
+; rm_final: back for good; writes the fatal line that protected mode left in
+; msgbuf (line_len bytes), cleans up and ends with exit_code. The line is written
+; here, not through a switch of its own, so that a fault in the switch is reported;
+; before the clean-up, so that a critical error fails the write (a Ctrl-C in it
+; comes back here through pm_ctrlc, the line then done).
 rm_final:
         mov     ax, cs
         mov     ds, ax
@@ -482,13 +504,21 @@ rm_final:
         mov     ss, ax
         mov     sp, RM_STACK_TOP
         sti
-        call    rm_cleanup
+        mov     cx, [line_len]
+        jcxz    .clean
+        mov     word [line_len], 0
+        mov     ah, 40h
+        mov     bx, 2
+        mov     dx, msgbuf
+        int     21h
+.clean: call    rm_cleanup
         mov     al, [exit_code]
         mov     ah, 4Ch
         int     21h
 
-; The 16-bit half of the way back to real mode (way 2): real-mode limits in the
-; segment registers, PE off, then rm_jmp.
+; The 16-bit half of the way back to real mode (way 2, and the last resort of
+; way 3): real-mode limits in the segment registers, PE and PG off, then rm_jmp.
+; Under VCPI the first megabyte is mapped one to one, so this code is where it was.
 pm_to_rm16:
         mov     ax, SEL_RDATA16
         mov     ds, ax
@@ -498,14 +528,14 @@ pm_to_rm16:
         mov     ss, ax
         o32 lidt [rm_idtr]
         mov     eax, cr0
-        and     al, 0FEh
+        and     eax, 7FFFFFFEh
         mov     cr0, eax
         jmp     far [rm_jmp]
 
         bits    32
 
 ; pm_to_rm: to rm_jmp in real or V86 mode. DS is SEL_LDATA, SS:ESP a stack of the
-; stub's (the server takes the V86 frame from it), interrupts off.
+; stub's, below 1 MiB (the server takes the V86 frame from it), interrupts off.
 pm_to_rm:
         cmp     byte [mode], MODE_VCPI
         je      .vcpi
@@ -521,8 +551,29 @@ pm_to_rm:
         push    eax                             ; CS
         movzx   eax, word [rm_jmp]
         push    eax                             ; EIP
+        mov     ax, SEL_VCPI + 8                ; the server's flat data selector
+        mov     ds, ax
         mov     ax, 0DE0Ch
-        call    far [vcpi_entry]
+        call    far [cs:vcpi_entry]
+
+; pm_drop: the last way out, where the switch back itself faults: protected mode
+; (and paging) left by the stub's own code, to rm_final.
+pm_drop:
+        mov     word [rm_jmp], rm_final
+        mov     ax, [stub_seg]
+        mov     [rm_jmp + 2], ax
+        jmp     SEL_RCODE16:pm_to_rm16
+
+; vcpi_call: the server's protected-mode entry with AX and the other registers as
+; the function wants them, and DS its flat selector, the second descriptor of
+; AX=DE01h; DS is the stub's again after.
+vcpi_call:
+        push    ds
+        push    dword SEL_VCPI + 8
+        pop     ds
+        call    far [cs:vcpi_entry]
+        pop     ds
+        ret
 
 ; int 31h: AX=0300h only.
 pm_int31:
@@ -535,9 +586,12 @@ pm_int31:
         push    gs
         mov     ax, SEL_LDATA
         mov     ds, ax
+        cmp     word [esp + 52], SEL_PCODE      ; the program's calls, not the loader's
+        jne     .vec
         mov     eax, [esp + 48]
         mov     [last_eip], eax
-        mov     [rm_vec], bl
+        mov     byte [last_known], 1
+.vec:   mov     [rm_vec], bl
         mov     esi, edi                        ; the caller's structure, ES:EDI
         mov     ax, [esp + 8]
         mov     ds, ax
@@ -596,6 +650,9 @@ pm_ctrlc:
         mov     es, ax
         mov     ss, ax
         mov     esp, LOADER_STACK_TOP
+        xor     eax, eax
+        mov     fs, ax
+        mov     gs, ax
         mov     al, 255
         jmp     pm_exit
 
@@ -614,7 +671,7 @@ raw_exit:
         jmp     pm_to_rm
 
 ; vcpi_map: maps the program's pages at VCPI_BASE, each page table taken before
-; the pages it maps.
+; the pages it maps; mapped counts the pages that vcpi_free must give back.
 vcpi_map:
         mov     ax, SEL_ZERO
         mov     fs, ax
@@ -664,7 +721,7 @@ next_page:
         ret
 .server:
         mov     ax, 0DE04h
-        call    far [vcpi_entry]
+        call    vcpi_call
         test    ah, ah
         jnz     .none
         mov     eax, edx
@@ -674,21 +731,23 @@ next_page:
 .none:  stc
         ret
 
-; vcpi_free: the server's pages back: the program's, then their tables.
+; vcpi_free: the server's pages back: the program's, then their tables. Each is
+; struck off before it is given back, so that an end that runs again after a
+; fault in here never gives a page back twice.
 vcpi_free:
         mov     ax, SEL_ZERO
         mov     fs, ax
-        xor     esi, esi
-.page:  cmp     esi, [mapped]
-        jae     .tables
+.page:  mov     esi, [mapped]
+        test    esi, esi
+        jz      .tables
+        dec     esi
+        mov     [mapped], esi
         mov     edx, [fs:PT_WINDOW + 1000h + esi * 4]
         and     edx, 0FFFFF000h
         mov     ax, 0DE05h
-        call    far [vcpi_entry]
-        inc     esi
+        call    vcpi_call
         jmp     .page
 .tables:
-        mov     dword [mapped], 0
         xor     ebx, ebx
 .table: mov     edx, [fs:PD_WINDOW + 4 + ebx * 4]
         test    dl, 1
@@ -696,7 +755,7 @@ vcpi_free:
         mov     dword [fs:PD_WINDOW + 4 + ebx * 4], 0
         and     edx, 0FFFFF000h
         mov     ax, 0DE05h
-        call    far [vcpi_entry]
+        call    vcpi_call
         inc     ebx
         cmp     ebx, 1022
         jb      .table
@@ -710,9 +769,10 @@ df_entry:
         and     dword [esp], ~(1 << 14)         ; NT: no task return by IRET
         popfd
         mov     byte [exc_num], 8
+        inc     byte [fault_depth]
         mov     eax, [tss_main + 20h]
         mov     [exc_eip], eax
         mov     ax, [tss_main + 4Ch]
         mov     [exc_cs], ax
         mov     esp, LOADER_STACK_TOP
-        jmp     pm_report
+        jmp     pm_fault
