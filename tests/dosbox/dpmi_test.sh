@@ -88,7 +88,7 @@ export DOSBOX_PRELOAD=$work/y/DPMIHOST.COM
 
 bss_end=$(od -An -tu4 -j12 -N4 "$work/payload.bin" | tr -d ' ')
 big_kib=$(( ((bss_end + 16384 + 268435456 + 4095) / 4096) * 4 ))
-ok_line() { echo "payload: tail=\\[run $1\\] mode=1 esp=ok bss=ok file=ok ints=ok last=ok"; }
+ok_line() { echo "payload: tail=\\[run $1\\] mode=1 esp=ok bss=ok file=ok ints=ok xms=yes last=ok"; }
 stops=' the program stops\.'
 
 # The cases: NAME | DOSBox configuration ("-": the default, 16 MiB; "/WORD": the
@@ -346,6 +346,4 @@ if [ $# -ge 2 ]; then
   fi
 fi
 
-echo "note: scripts/dosbox.sh runs this after startup_test.sh as tests/dosbox/dpmi_test.sh," \
-  "and where the DOS programs are built as tests/dosbox/dpmi_test.sh BUILD_DIR build/dos (once, in their place)"
 exit $((failures > 0))
