@@ -16,41 +16,24 @@
 
 namespace {
 
-// The usage in the platform's words: DOS has no manual page, and its options begin
-// with a slash.
-constexpr const char* Usage() {
-  switch (vext::kPlatform) {
-    case vext::PlatformKind::Dos:
-      return "usage: VEXTRIL [user name] letter [option ...] [NONVERBOSE]\n"
-             "       VEXTRIL HELP [CMDINFO | CMDLETTER | LEVELS | MCI | NONVERBOSE | letter]\n"
-             "       VEXTRIL --check [--quiet] [FILE ...]\n"
-             "       VEXTRIL /? | /V\n"
-             "Run by the BBS for one caller, in the add-on's directory: the user's handle or\n"
-             "real name in square brackets, a command letter and its options. The letters:\n"
-             "VEXTRIL HELP CMDINFO. --check checks the screens named, or every screen the\n"
-             "board passes to P, for codes a caller would see wrong. README.TXT tells the\n"
-             "rest.\n";
-    case vext::PlatformKind::Windows:
-      return "usage: vextril [USER NAME] LETTER [OPTION ...] [NONVERBOSE]\n"
-             "       vextril HELP [CMDINFO | CMDLETTER | LEVELS | MCI | NONVERBOSE | LETTER]\n"
-             "       vextril --check [--quiet] [FILE ...]\n"
-         "       vextril --version | --help\n"
-             "Run by the BBS for one caller, in the add-on's directory: the user's handle or\n"
-             "real name in square brackets, a command letter and its options. The letters:\n"
-             "vextril HELP CMDINFO. --check checks the screens named, or every screen the\n"
-             "board passes to P, for codes a caller would see wrong. README.md in doc\\\n"
-             "tells the rest.\n";
-    case vext::PlatformKind::Posix:
-      break;
-  }
-  return "usage: vextril [USER NAME] LETTER [OPTION ...] [NONVERBOSE]\n"
-         "       vextril HELP [CMDINFO | CMDLETTER | LEVELS | MCI | NONVERBOSE | LETTER]\n"
-         "       vextril --check [--quiet] [FILE ...]\n"
-         "       vextril --version | --help\n"
+// The usage in the platform's words: DOS writes the program's name in capitals, has
+// no manual page, and its options begin with a slash.
+std::string Usage() {
+  const bool dos = vext::kPlatform == vext::PlatformKind::Dos;
+  const std::string name = dos ? "VEXTRIL" : "vextril";
+  const char* rest = "The manual: man vextril.";
+  if (dos) rest = "README.TXT tells the rest.";
+  if (vext::kPlatform == vext::PlatformKind::Windows) rest = "README.md in doc\\ tells the rest.";
+  return "usage: " + name + (dos ? " [user name] letter [option ...]" : " [USER NAME] LETTER [OPTION ...]") +
+         " [NONVERBOSE]\n"
+         "       " + name + " HELP [CMDINFO | CMDLETTER | LEVELS | MCI | NONVERBOSE | " +
+         (dos ? "letter" : "LETTER") + "]\n"
+         "       " + name + " --check [--quiet] [FILE ...]\n"
+         "       " + name + (dos ? " /? | /V" : " --version | --help") + "\n"
          "Run by the BBS for one caller, in the add-on's directory: the user's handle or\n"
-         "real name in square brackets, a command letter and its options. The letters:\n"
-         "vextril HELP CMDINFO. --check checks the screens named, or every screen the\n"
-         "board passes to P, for codes a caller would see wrong. The manual: man vextril.\n";
+         "real name in square brackets, a command letter and its options. The letters:\n" +
+         name + " HELP CMDINFO. --check checks the screens named, or every screen the\n"
+         "board passes to P, for codes a caller would see wrong.\n" + rest + "\n";
 }
 
 bool IsDosOption(const char* arg, char letter) {
@@ -69,7 +52,7 @@ bool AnswersInfoOption(int argc, char** argv) {
     return true;
   }
   if (std::strcmp(argv[1], "--help") == 0 || IsDosOption(argv[1], '?') || IsDosOption(argv[1], 'H')) {
-    std::fputs(Usage(), stdout);
+    std::fputs(Usage().c_str(), stdout);
     return true;
   }
   return false;
