@@ -21,6 +21,14 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/dos/crt0.S PROPERTIES
 
 # g++ on glibc gives every POSIX name; newlib only when asked.
 add_compile_definitions(_GNU_SOURCE)
+# For size, across the libraries too (link-time optimization): DOS reads the whole EXE
+# from disk at every start (bench/dos.sh).
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+# For speed where the programs spend their time: every glyph of the console's text.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/dos/console_stream.cpp
+  PROPERTIES COMPILE_OPTIONS -O2)
 add_compile_options(-ffunction-sections -fdata-sections)
 set(VEXT_TESTS OFF CACHE BOOL "" FORCE)
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "generated/vext_version.h"
 #include "platform/console.h"
@@ -24,7 +25,9 @@ constexpr char kUsage[] =
 bool AnswersInfoOption(int argc, char** argv) {
   if (argc != 2) return false;
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vextril %s\n%s\n", vext::kProgramVersion, vext::kCopyrightLine);
+    // Not printf: on DOS it would link the C library's whole formatter.
+    std::fputs((std::string("vextril ") + vext::kProgramVersion + "\n" + vext::kCopyrightLine + "\n").c_str(),
+               stdout);
     return true;
   }
   if (std::strcmp(argv[1], "--help") == 0) {
