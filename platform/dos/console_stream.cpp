@@ -42,15 +42,16 @@ std::uint8_t NextByte(std::string_view text, std::size_t& i) {
   return b < 0 ? '?' : static_cast<std::uint8_t>(b);
 }
 
-// Calls put(byte, attribute) for every glyph and '\n' for every line end of text.
-template <typename Put>
+// Calls put(byte, attribute) for every glyph and '\n' for every line end of text;
+// without colours the attribute stays plain and the SGR sequences are only skipped.
+template <bool kColours, typename Put>
 void Decode(std::string_view text, Put put) {
   std::uint16_t attr = kPlain;
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
       const std::size_t end = text.find('m', i);
       if (end == std::string_view::npos) return;
-      attr = ApplySgr(attr, kPlain, text.substr(i + 2, end - i - 2));
+      if constexpr (kColours) attr = ApplySgr(attr, kPlain, text.substr(i + 2, end - i - 2));
       i = end + 1;
       continue;
     }
@@ -101,7 +102,7 @@ void WriteToStream(std::FILE* out, const std::string& text) {
   std::fflush(out);
   Screen screen;
   if (IsConsoleHandle(HandleOf(out)) && TextScreen(screen)) {
-    Decode(text, [&](std::uint8_t b, std::uint16_t attr, bool lineEnd) {
+    Decode<true>(text, [&](std::uint8_t b, std::uint16_t attr, bool lineEnd) {
       if (lineEnd) return NewRow(screen);
       screen.cells[screen.row * screen.columns + screen.column] =
           static_cast<std::uint16_t>(attr << 8 | b);
@@ -116,7 +117,7 @@ void WriteToStream(std::FILE* out, const std::string& text) {
   }
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 32);
-  Decode(text, [&](std::uint8_t b, std::uint16_t, bool lineEnd) {
+  Decode<false>(text, [&](std::uint8_t b, std::uint16_t, bool lineEnd) {
     if (lineEnd) bytes += "\r\n";
     else bytes += static_cast<char>(b);
   });
