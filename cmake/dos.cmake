@@ -47,7 +47,9 @@ add_custom_command(OUTPUT ${VEXT_DOS_STUB}
 # target: an executable target already defined; exe: the DOS name without .EXE.
 function(vext_dos_program target exe)
   target_link_libraries(${target} PRIVATE vext_dos_runtime)
-  target_link_options(${target} PRIVATE -nostartfiles -static
+  # The sections per function again for the code the link-time optimizer writes: what
+  # is unused is dropped, and the map names every function (a fault's address).
+  target_link_options(${target} PRIVATE -ffunction-sections -fdata-sections -nostartfiles -static
     -T ${CMAKE_SOURCE_DIR}/platform/dos/vx32.ld -Wl,--gc-sections
     -Wl,-Map=${CMAKE_BINARY_DIR}/${exe}.MAP -Wl,--no-warn-rwx-segments)
   # crt0.o holds the header and the entry; it must come first and never be dropped.
