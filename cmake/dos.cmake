@@ -11,7 +11,8 @@ list(APPEND PLATFORM_SRC ${CMAKE_SOURCE_DIR}/platform/win32/dos_path.cpp)
 # The run-time under newlib and main: linked into each program whole, since newlib's
 # archive, which calls the system calls, comes after every library of ours.
 set(VEXT_DOS_RUNTIME_SRC ${CMAKE_SOURCE_DIR}/platform/dos/crt0.S
-    ${CMAKE_SOURCE_DIR}/platform/dos/start.cpp ${CMAKE_SOURCE_DIR}/platform/dos/syscalls.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/dos/start.cpp ${CMAKE_SOURCE_DIR}/platform/dos/syscalls.cpp
+    ${CMAKE_SOURCE_DIR}/platform/dos/memchr.cpp)
 list(REMOVE_ITEM PLATFORM_SRC ${VEXT_DOS_RUNTIME_SRC})
 add_library(vext_dos_runtime OBJECT ${VEXT_DOS_RUNTIME_SRC})
 target_include_directories(vext_dos_runtime PRIVATE ${CMAKE_SOURCE_DIR})
@@ -30,7 +31,7 @@ set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
 # and P's scan (bench/dos.sh: P 15 % faster, the start-up 8 %, for 6 KB).
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/dos/console_stream.cpp
   ${CMAKE_SOURCE_DIR}/platform/console.cpp ${CMAKE_SOURCE_DIR}/platform/cp437.cpp
-  ${CMAKE_SOURCE_DIR}/tool/process_text.cpp
+  ${CMAKE_SOURCE_DIR}/tool/process_text.cpp ${CMAKE_SOURCE_DIR}/platform/dos/memchr.cpp
   PROPERTIES COMPILE_OPTIONS -O2)
 add_compile_options(-ffunction-sections -fdata-sections)
 set(VEXT_TESTS OFF CACHE BOOL "" FORCE)
