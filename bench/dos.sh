@@ -24,16 +24,20 @@
 #    reaches a tick (5.5 million instructions at 100000). The calibration shows it: a
 #    loop of a known count in real mode (CAL.COM) and one through the start-up, in
 #    protected mode (PMLOOP.EXE less PMNULL.EXE), each counted to within a PIT clock.
-#  - DOSBox puts time on the clock for every file read and written, about 20 ns a byte
-#    whatever CYCLES is (DISK.COM measures it): at 100000 some 2000 "instructions" a
-#    KB. The EXE's own reading is part of every start (about 2.4 a byte of the EXE:
-#    the size is the start-up), but it is disk, not instructions: the figures are
-#    given with it and without it, and the goals are taken without it.
+#  - DOSBox puts time on the clock for the files the programs read and write, about
+#    2000 "instructions" a KB at 100000 (DISK.COM, reading and writing 32 KB at a time
+#    as the programs do, measures it), and some for every program it loads (the empty
+#    COM program's share). The EXE's own reading is part of every start (about 2.4 of
+#    them a byte of the EXE: the size is the start-up), but it is disk, not
+#    instructions: the figures are given with it and without it, and the goals are taken
+#    without it. That time does not grow with CYCLES as instructions do (at 300000 a KB
+#    read puts 2900 on the clock, not 6000), so the figures without the disk are
+#    estimates: at 300000 they come out up to 12 % apart from those at 100000.
 #  - DOSBox's shell, COPY and its DOS calls run natively: no peers.
 # The native counts are valgrind's (cachegrind, no cache simulation) of build/release's
 # vextril and vextcfg on the same board and files; vextcfg runs on a pseudo-terminal
 # that answers Esc. RUNS (default 20) start-ups, PRUNS (3) runs of P and CFGRUNS (20)
-# of VEXTCFG.EXE: DOSBox's count is exact, only the disk's time varies a little.
+# of VEXTCFG.EXE; DOSBox gives the same counts from one run of the benchmark to the next.
 # Builds what is missing (scripts/dos-build.sh; the release build for the native peer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -158,34 +162,44 @@ stub=$(dirname "$exe")/STUB.EXE
 nasm -f bin -o "$work/null.bin" "$work/pm.asm" && nasm -f bin -DLOOP -o "$work/loop.bin" "$work/pm.asm"
 cat "$stub" "$work/null.bin" > "$addon/PMNULL.EXE"
 cat "$stub" "$work/loop.bin" > "$addon/PMLOOP.EXE"
-# DISK.COM R and DISK.COM W: 100 reads of BIG.TXT's first 32 KB, 100 writes of 32 KB.
+# DISK.COM R: BIG.TXT read through 4 times, 32 KB at a time, as the programs read;
+# DISK.COM W: 4 MB written to a new file, 32 KB at a time.
 cat > "$work/disk.asm" <<'ASM'
         org     100h
         cpu     386
-        mov     dx, big
-        mov     ax, 3D00h
+        mov     bp, 4
         cmp     byte [82h], 'W'
-        jne     .open
-        mov     dx, tmp
-        mov     ah, 3Ch
-        xor     cx, cx
-.open:  int     21h
+        je      .write
+        mov     ax, 3D00h
+        mov     dx, big
+        int     21h
         mov     bx, ax
-        mov     bp, 100
-.again: mov     ax, 4200h
+.pass:  mov     ax, 4200h
         xor     cx, cx
         xor     dx, dx
         int     21h
-        mov     ah, 3Fh
-        cmp     byte [82h], 'W'
-        jne     .move
-        mov     ah, 40h
-.move:  mov     cx, 32768
+.read:  mov     ah, 3Fh
+        mov     cx, 32768
+        mov     dx, buffer
+        int     21h
+        cmp     ax, cx
+        je      .read
+        dec     bp
+        jnz     .pass
+        jmp     .close
+.write: mov     ah, 3Ch
+        xor     cx, cx
+        mov     dx, tmp
+        int     21h
+        mov     bx, ax
+        mov     bp, 128
+.more:  mov     ah, 40h
+        mov     cx, 32768
         mov     dx, buffer
         int     21h
         dec     bp
-        jnz     .again
-        mov     ah, 3Eh
+        jnz     .more
+.close: mov     ah, 3Eh
         int     21h
         ret
 big:    db      'BIG.TXT', 0
@@ -268,7 +282,7 @@ awk -v cycles="$cycles" -v runs="$runs" -v pruns="$pruns" -v cfgruns="$cfgruns" 
   for (i = 2; i <= n; i++) d[i - 1] = (c[i] - c[i - 1]) * per_clock
   cal = d[1] / 3
   pm = d[3] / 3 - d[2] / runs
-  read_kb = d[4] / 3200; write_kb = d[5] / 3200  # 100 x 32 KB
+  read_kb = d[4] / (4 * big / 1024); write_kb = d[5] / 4096
   empty = d[6] / runs  # the shell and the loader, not the program
   help = d[7] / runs - empty
   p_big = d[8] / pruns - empty
