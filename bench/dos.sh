@@ -5,6 +5,7 @@
 #  - P per KB on 1 MB of text with a code every 40 bytes (a run on the big file less a
 #    run on one line of it, so that the start-up and the board's loading are out; goal:
 #    at most 1.5 times the native build's instructions per KB);
+#  - the same P with standard output as its output (`P BIG.TXT ""`, redirected to a file);
 #  - VEXTCFG.EXE to its main menu and out (each read of a key answers Esc);
 #  - both EXEs' sizes (goals: VEXTRIL.EXE at most 256 KiB, VEXTCFG.EXE at most 320 KiB).
 #
@@ -225,12 +226,13 @@ p_words='[Night Owl] P'
   # Past its list of keys (here none) KEYFEED answers Esc to every read.
   repeat 1 'KEYFEED I NOKEYS.BIN C:\S'
   repeat "$cfgruns" 'VEXTCFG.EXE'
+  repeat "$pruns" "VEXTRIL.EXE $p_words BIG.TXT \"\" NONVERBOSE > OUTSTD.TXT"
 } > "$addon/BENCH.BAT"
 printf 'cd \\ADDON\nCALL BENCH.BAT\n' |
   DOSBOX_TIMEOUT=900 dosbox_run "$board" '[cpu]' 'core=normal' "cycles=fixed $cycles"
 # Each line of T.TXT as PIT clocks since midnight.
 mapfile -t t < <(tr -d '\r' < "$addon/T.TXT" | awk '{ printf "%.0f\n", $1 * 65536 + $2 }')
-[ ${#t[@]} -ge 12 ] || { echo "the benchmark did not finish in DOSBox"; exit 1; }
+[ ${#t[@]} -ge 13 ] || { echo "the benchmark did not finish in DOSBox"; exit 1; }
 [ -s "$addon/OUTBIG.TXT" ] || { echo "P wrote no OUTBIG.TXT in DOSBox"; exit 1; }
 
 # count COMMAND...: valgrind's count of the instructions the native program runs.
@@ -243,6 +245,7 @@ export VEXT_DRIVE_C=$native
 n_help=$(count "$root/$build/vextril" HELP)
 n_big=$(count "$root/$build/vextril" "[Night Owl]" P BIG.TXT OUT.TXT NONVERBOSE)
 n_line=$(count "$root/$build/vextril" "[Night Owl]" P LINE.TXT OUT.TXT NONVERBOSE)
+n_std=$(count "$root/$build/vextril" "[Night Owl]" P BIG.TXT "" NONVERBOSE)
 n_cfg=$(python3 - valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null \
   "$root/$build/vextcfg" <<'PY' | tr -d , | awk '/I +refs:/ { print $NF }'
 import fcntl, os, pty, select, struct, sys, termios, time
@@ -268,14 +271,14 @@ sys.stdout.write(out.decode('utf-8', 'replace'))
 PY
 )
 cd "$root"
-[ -n "$n_help" ] && [ -n "$n_big" ] && [ -n "$n_line" ] && [ -n "$n_cfg" ] ||
+[ -n "$n_help" ] && [ -n "$n_big" ] && [ -n "$n_std" ] && [ -n "$n_line" ] && [ -n "$n_cfg" ] ||
   { echo "valgrind gave no count of the native programs"; exit 1; }
 
 awk -v cycles="$cycles" -v runs="$runs" -v pruns="$pruns" -v cfgruns="$cfgruns" \
     -v t="${t[*]}" -v size="$(stat -c %s "$exe")" -v cfgsize="$(stat -c %s "$cfg")" \
     -v big="$(stat -c %s "$addon/BIG.TXT")" -v outbig="$(stat -c %s "$addon/OUTBIG.TXT")" \
     -v outline="$(stat -c %s "$addon/OUTLINE.TXT")" -v line="$(stat -c %s "$addon/LINE.TXT")" \
-    -v n_help="$n_help" -v n_big="$n_big" -v n_line="$n_line" -v n_cfg="$n_cfg" 'BEGIN {
+    -v n_help="$n_help" -v n_big="$n_big" -v n_line="$n_line" -v n_cfg="$n_cfg" -v n_std="$n_std" 'BEGIN {
   n = split(t, c, " ")
   for (i = 2; i <= n; i++) while (c[i] < c[i - 1]) c[i] += 1573040 * 65536  # past midnight
   per_clock = cycles * 1000 / 1193182  # instructions in a PIT clock
@@ -288,6 +291,7 @@ awk -v cycles="$cycles" -v runs="$runs" -v pruns="$pruns" -v cfgruns="$cfgruns" 
   p_big = d[8] / pruns - empty
   p_line = d[9] / runs - empty
   menu = d[11] / cfgruns - empty
+  p_std = d[12] / pruns - empty
   # Less the disk: what DOSBox puts on the clock for the bytes read and written.
   help_net = help - size / 1024 * read_kb
   p_disk = ((big - line) * read_kb + (outbig - outline) * write_kb) / 1024
@@ -309,6 +313,9 @@ awk -v cycles="$cycles" -v runs="$runs" -v pruns="$pruns" -v cfgruns="$cfgruns" 
     p_net, (p_big - p_line) / p_kb, n_kb, p_net / n_kb
   printf "  (P on the whole file %.2f million, on one line %.3f; native %.2f and %.3f)\n",
     p_big / 1e6, p_line / 1e6, n_big / 1e6, n_line / 1e6
+  printf "P to standard output, per KB: %.0f instructions less the disk (%.0f with it), native %.0f: %.2f\n",
+    (p_std - p_line - p_disk) / p_kb, (p_std - p_line) / p_kb, (n_std - n_line) / p_kb,
+    (p_std - p_line - p_disk) / (n_std - n_line)
   printf "VEXTCFG.EXE to its main menu and out: %.3f million instructions, less the EXE'"'"'s reading %.3f; native vextcfg %.3f: %.2f\n",
     menu / 1e6, menu_net / 1e6, n_cfg / 1e6, menu_net / n_cfg
 }'

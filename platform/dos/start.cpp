@@ -126,6 +126,9 @@ void vx_start() {
   __register_frame_info(__eh_frame_start, frameObject);
   for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
   const char* program = ReadEnvironment();
+  // newlib buffers standard output by lines whatever it is, one DOS call a line: a
+  // file or a device other than the console gets whole buffers, as elsewhere.
+  if (!isatty(1)) std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
   static std::vector<std::string> words = vext::SplitDosWords(vext::dos::CommandTail());
   static std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program));
