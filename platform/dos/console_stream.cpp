@@ -115,13 +115,14 @@ void WriteToStream(std::FILE* out, const std::string& text) {
     dos::Interrupt(0x10, r);
     return;
   }
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 32);
+  // A glyph is never longer than its UTF-8, and a line end is two bytes for one.
+  std::string bytes(2 * text.size(), '\0');
+  char* end = bytes.data();
   Decode<false>(text, [&](std::uint8_t b, std::uint16_t, bool lineEnd) {
-    if (lineEnd) bytes += "\r\n";
-    else bytes += static_cast<char>(b);
+    if (lineEnd) *end++ = '\r';
+    *end++ = static_cast<char>(b);
   });
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fwrite(bytes.data(), 1, static_cast<std::size_t>(end - bytes.data()), out);
   std::fflush(out);
 }
 
