@@ -31,6 +31,7 @@ if scripts/dos-build.sh build/dos >/dev/null; then
   echo "built build/dos/VEXTRIL.EXE ($(stat -c %s build/dos/VEXTRIL.EXE) bytes)," \
     "VEXTCFG.EXE ($(stat -c %s build/dos/VEXTCFG.EXE) bytes) and the DOS zip in $(($(date +%s) - start)) s"
   tests/dosbox/dos_tool_test.sh "${1:-build/release}" build/dos || status=1
+  tests/dosbox/dos_console_test.sh "${1:-build/release}" build/dos || status=1
   tests/dosbox/editor_test.sh "${1:-build/release}" build/dos || status=1
   tests/dosbox/dos_zip_test.sh "${1:-build/release}" build/dos || status=1
 else

@@ -90,7 +90,10 @@ void NewRow(Screen& s) {
   s.column = 0;
   if (++s.row < s.rows) return;
   s.row = s.rows - 1;
-  for (unsigned i = 0; i < (s.rows - 1) * s.columns; ++i) s.cells[i] = s.cells[i + s.columns];
+  // The rows move up in one copy, as plain memory (cell by cell a scroll cost some
+  // 10,000 instructions).
+  auto* cells = const_cast<std::uint16_t*>(s.cells);
+  std::memmove(cells, cells + s.columns, (s.rows - 1) * s.columns * sizeof *cells);
   for (unsigned i = 0; i < s.columns; ++i) s.cells[(s.rows - 1) * s.columns + i] = kPlain << 8 | ' ';
 }
 
