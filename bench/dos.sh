@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the DOS programs cost, in emulated instructions, each against its goal, with
 # the native build's instruction count for the same work as the peer:
-#  - the start-up: `VEXTRIL.EXE HELP > NUL` (goal: at most 0.3 million instructions);
+#  - the start-up: `VEXTRIL.EXE HELP > NUL` (goal: at most 0.3 million instructions),
+#    and HELP painted on the screen, as a caller's door shows the tool's lines;
 #  - P per KB on 1 MB of text with a code every 40 bytes (a run on the big file less a
 #    run on one line of it, so that the start-up and the board's loading are out; goal:
 #    at most 1.5 times the native build's instructions per KB);
@@ -227,12 +228,13 @@ p_words='[Night Owl] P'
   repeat 1 'KEYFEED I NOKEYS.BIN C:\S'
   repeat "$cfgruns" 'VEXTCFG.EXE'
   repeat "$pruns" "VEXTRIL.EXE $p_words BIG.TXT \"\" NONVERBOSE > OUTSTD.TXT"
+  repeat "$runs" 'VEXTRIL.EXE HELP'
 } > "$addon/BENCH.BAT"
 printf 'cd \\ADDON\nCALL BENCH.BAT\n' |
   DOSBOX_TIMEOUT=900 dosbox_run "$board" '[cpu]' 'core=normal' "cycles=fixed $cycles"
 # Each line of T.TXT as PIT clocks since midnight.
 mapfile -t t < <(tr -d '\r' < "$addon/T.TXT" | awk '{ printf "%.0f\n", $1 * 65536 + $2 }')
-[ ${#t[@]} -ge 13 ] || { echo "the benchmark did not finish in DOSBox"; exit 1; }
+[ ${#t[@]} -ge 14 ] || { echo "the benchmark did not finish in DOSBox"; exit 1; }
 [ -s "$addon/OUTBIG.TXT" ] || { echo "P wrote no OUTBIG.TXT in DOSBox"; exit 1; }
 
 # count COMMAND...: valgrind's count of the instructions the native program runs.
@@ -292,6 +294,7 @@ awk -v cycles="$cycles" -v runs="$runs" -v pruns="$pruns" -v cfgruns="$cfgruns" 
   p_line = d[9] / runs - empty
   menu = d[11] / cfgruns - empty
   p_std = d[12] / pruns - empty
+  screen = d[13] / runs - empty
   # Less the disk: what DOSBox puts on the clock for the bytes read and written.
   help_net = help - size / 1024 * read_kb
   p_disk = ((big - line) * read_kb + (outbig - outline) * write_kb) / 1024
@@ -309,6 +312,8 @@ awk -v cycles="$cycles" -v runs="$runs" -v pruns="$pruns" -v cfgruns="$cfgruns" 
   printf "VEXTCFG.EXE: %d bytes, goal 327680 (320 KiB): %.2f\n", cfgsize, cfgsize / 327680
   printf "start-up, VEXTRIL.EXE HELP > NUL: %.3f million instructions, less the EXE'"'"'s reading %.3f; goal 0.3: %.2f (native vextril HELP: %.3f million)\n",
     help / 1e6, help_net / 1e6, help_net / 3e5, n_help / 1e6
+  printf "  and on the screen, VEXTRIL.EXE HELP as a door shows it: %.3f million, less the EXE'"'"'s reading %.3f\n",
+    screen / 1e6, (screen - size / 1024 * read_kb) / 1e6
   printf "P per KB on 1 MB, a code every 40 bytes: %.0f instructions less the disk (%.0f with it), native %.0f: %.2f (goal 1.5)\n",
     p_net, (p_big - p_line) / p_kb, n_kb, p_net / n_kb
   printf "  (P on the whole file %.2f million, on one line %.3f; native %.2f and %.3f)\n",
