@@ -256,7 +256,7 @@ if pid == 0:
     os.environ.update(TERM='xterm', LC_ALL='C.UTF-8')
     os.execvp(sys.argv[1], sys.argv[1:])
 fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack('HHHH', 25, 80, 0, 0))
-out, quiet, start = b'', 0, time.time()
+out, start = b'', time.time()
 while time.time() - start < 120:
     if select.select([fd], [], [], 0.5)[0]:
         try:
