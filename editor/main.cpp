@@ -34,7 +34,9 @@ int AnswerCommandLine(int argc, char** argv) {
   if (argc <= 1) return -1;
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     // Not printf: on DOS it would link the C library's whole formatter.
-    std::fputs((std::string("vextcfg ") + kProgramVersion + "\n" + kCopyrightLine + "\n").c_str(), stdout);
+    const std::string text =
+        std::string("vextcfg ") + kProgramVersion + "\n" + kCopyrightLine + "\n";
+    std::fputs(text.c_str(), stdout);
   } else if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kHelp, stdout);
   } else {

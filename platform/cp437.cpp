@@ -145,7 +145,10 @@ std::string Cp437StringToUtf8(std::string_view text) {
 
 int UnicodeToCp437(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
-  if (c >= kBoxFirst && c < kBoxFirst + 256) return kBoxes[c - kBoxFirst] != 0 ? kBoxes[c - kBoxFirst] : -1;
+  if (c >= kBoxFirst && c < kBoxFirst + 256) {
+    const std::uint8_t b = kBoxes[c - kBoxFirst];
+    return b != 0 ? b : -1;
+  }
   const auto* it = std::lower_bound(kReverse.begin(), kReverse.end(), c,
                                     [](const Reverse& r, char32_t code) { return r.code < code; });
   return it != kReverse.end() && it->code == c ? it->byte : -1;

@@ -26,8 +26,9 @@ bool AnswersInfoOption(int argc, char** argv) {
   if (argc != 2) return false;
   if (std::strcmp(argv[1], "--version") == 0) {
     // Not printf: on DOS it would link the C library's whole formatter.
-    std::fputs((std::string("vextril ") + vext::kProgramVersion + "\n" + vext::kCopyrightLine + "\n").c_str(),
-               stdout);
+    const std::string text =
+        std::string("vextril ") + vext::kProgramVersion + "\n" + vext::kCopyrightLine + "\n";
+    std::fputs(text.c_str(), stdout);
     return true;
   }
   if (std::strcmp(argv[1], "--help") == 0) {
