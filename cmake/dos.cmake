@@ -9,7 +9,8 @@ find_program(VEXT_NASM nasm REQUIRED)
 # The run-time under newlib and main: linked into each program whole, since newlib's
 # archive, which calls the system calls, comes after every library of ours.
 set(VEXT_DOS_RUNTIME_SRC ${CMAKE_SOURCE_DIR}/platform/dos/crt0.S
-    ${CMAKE_SOURCE_DIR}/platform/dos/start.cpp ${CMAKE_SOURCE_DIR}/platform/dos/syscalls.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/dos/start.cpp ${CMAKE_SOURCE_DIR}/platform/dos/syscalls.cpp
+    ${CMAKE_SOURCE_DIR}/platform/dos/memchr.cpp)
 list(REMOVE_ITEM PLATFORM_SRC ${VEXT_DOS_RUNTIME_SRC})
 add_library(vext_dos_runtime OBJECT ${VEXT_DOS_RUNTIME_SRC})
 target_include_directories(vext_dos_runtime PRIVATE ${CMAKE_SOURCE_DIR})
@@ -19,6 +20,17 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/dos/crt0.S PROPERTIES
 
 # g++ on glibc gives every POSIX name; newlib only when asked.
 add_compile_definitions(_GNU_SOURCE)
+# For size, across the libraries too (link-time optimization): DOS reads the whole EXE
+# from disk at every start (bench/dos.sh).
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+# For speed where the programs spend their time: every glyph of the console's text,
+# and P's scan (bench/dos.sh: P 15 % faster, the start-up 8 %, for 6 KB).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/dos/console_stream.cpp
+  ${CMAKE_SOURCE_DIR}/platform/console.cpp ${CMAKE_SOURCE_DIR}/platform/cp437.cpp
+  ${CMAKE_SOURCE_DIR}/tool/process_text.cpp ${CMAKE_SOURCE_DIR}/platform/dos/memchr.cpp
+  PROPERTIES COMPILE_OPTIONS -O2)
 add_compile_options(-ffunction-sections -fdata-sections)
 set(VEXT_TESTS OFF CACHE BOOL "" FORCE)
 
@@ -34,7 +46,9 @@ add_custom_command(OUTPUT ${VEXT_DOS_STUB}
 # target: an executable target already defined; exe: the DOS name without .EXE.
 function(vext_dos_program target exe)
   target_link_libraries(${target} PRIVATE vext_dos_runtime)
-  target_link_options(${target} PRIVATE -nostartfiles -static
+  # The sections per function again for the code the link-time optimizer writes: what
+  # is unused is dropped, and the map names every function (a fault's address).
+  target_link_options(${target} PRIVATE -ffunction-sections -fdata-sections -nostartfiles -static
     -T ${CMAKE_SOURCE_DIR}/platform/dos/vx32.ld -Wl,--gc-sections
     -Wl,-Map=${CMAKE_BINARY_DIR}/${exe}.MAP -Wl,--no-warn-rwx-segments)
   # crt0.o holds the header and the entry; it must come first and never be dropped.

@@ -84,7 +84,10 @@ int AnswerCommandLine(int argc, char** argv, std::string& mainDir) {
   if (argc <= 1) return -1;
   const ProgramWords words = Words();
   if (argc == 2 && IsVersion(argv[1])) {
-    std::printf("%s %s\n%s\n", words.version, kProgramVersion, kCopyrightLine);
+    // Not printf: on DOS it would link the C library's whole formatter.
+    const std::string text =
+        std::string(words.version) + " " + kProgramVersion + "\n" + kCopyrightLine + "\n";
+    std::fputs(text.c_str(), stdout);
   } else if (argc == 2 && IsHelp(argv[1])) {
     std::fputs(words.help, stdout);
   } else if (argc == 2 && !IsNoDirectory(argv[1])) {

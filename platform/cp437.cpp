@@ -1,6 +1,8 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace vext {
 
@@ -87,6 +89,44 @@ constexpr Alias kAliases[] = {
     {0x2208, 0xEE},  // element of for epsilon
 };
 
+// Every code point with its byte, sorted by code point for a binary search: the glyphs
+// from byte 01h up, then the aliases, so that where two share one the first wins.
+struct Reverse {
+  char32_t code;
+  std::uint8_t byte;
+};
+constexpr std::size_t kReverseCount = 255 + std::size(kAliases);
+
+constexpr std::array<Reverse, kReverseCount> BuildReverse() {
+  std::array<Reverse, kReverseCount> table{};
+  std::size_t n = 0;
+  for (std::size_t b = 1; b < 256; ++b) table[n++] = {kGlyphs[b], static_cast<std::uint8_t>(b)};
+  for (const Alias& a : kAliases) table[n++] = {a.code, a.byte};
+  // Insertion sort: stable, and constexpr.
+  for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t j = i; j > 0 && table[j - 1].code > table[j].code; --j) {
+      std::swap(table[j - 1], table[j]);
+    }
+  }
+  return table;
+}
+
+constexpr std::array<Reverse, kReverseCount> kReverse = BuildReverse();
+
+// The box-drawing and block range, U+2500 to U+25FF, where most of the upper half's
+// glyphs are, looked up at once (0: none there).
+constexpr char32_t kBoxFirst = 0x2500;
+constexpr std::array<std::uint8_t, 256> BuildBoxes() {
+  std::array<std::uint8_t, 256> boxes{};
+  for (std::size_t i = kReverseCount; i-- > 0;) {
+    if (kReverse[i].code >= kBoxFirst && kReverse[i].code < kBoxFirst + 256) {
+      boxes[kReverse[i].code - kBoxFirst] = kReverse[i].byte;
+    }
+  }
+  return boxes;
+}
+constexpr std::array<std::uint8_t, 256> kBoxes = BuildBoxes();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t b) { return kGlyphs[b]; }
@@ -105,13 +145,13 @@ std::string Cp437StringToUtf8(std::string_view text) {
 
 int UnicodeToCp437(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
-  for (int b = 1; b < 256; ++b) {
-    if (kGlyphs[b] == c) return b;
+  if (c >= kBoxFirst && c < kBoxFirst + 256) {
+    const std::uint8_t b = kBoxes[c - kBoxFirst];
+    return b != 0 ? b : -1;
   }
-  for (const Alias& a : kAliases) {
-    if (a.code == c) return a.byte;
-  }
-  return -1;
+  const auto* it = std::lower_bound(kReverse.begin(), kReverse.end(), c,
+                                    [](const Reverse& r, char32_t code) { return r.code < code; });
+  return it != kReverse.end() && it->code == c ? it->byte : -1;
 }
 
 }  // namespace vext

@@ -61,6 +61,7 @@ if scripts/dos-build.sh build/dos >/dev/null; then
     tests/dosbox/editor_test.sh "${1:-build/release}" build/dos || status=1
   done
   DOSBOX_PRELOAD=
+  tests/dosbox/dos_console_test.sh "${1:-build/release}" build/dos || status=1
   tests/dosbox/dos_zip_test.sh "${1:-build/release}" build/dos || status=1
   tests/dosbox/door_quote_test.sh "${1:-build/release}" build/dos || status=1
   echo "== DOSBox: the start-up and the DOS programs under the DPMI test host"

@@ -47,8 +47,10 @@ bool IsDosOption(const char* arg, char letter) {
 bool AnswersInfoOption(int argc, char** argv) {
   if (argc != 2) return false;
   if (std::strcmp(argv[1], "--version") == 0 || IsDosOption(argv[1], 'V')) {
-    std::printf("%s %s\n%s\n", vext::kPlatform == vext::PlatformKind::Dos ? "VEXTRIL" : "vextril",
-                vext::kProgramVersion, vext::kCopyrightLine);
+    // Not printf: on DOS it would link the C library's whole formatter.
+    const std::string text = std::string(vext::kPlatform == vext::PlatformKind::Dos ? "VEXTRIL " : "vextril ") +
+                             vext::kProgramVersion + "\n" + vext::kCopyrightLine + "\n";
+    std::fputs(text.c_str(), stdout);
     return true;
   }
   if (std::strcmp(argv[1], "--help") == 0 || IsDosOption(argv[1], '?') || IsDosOption(argv[1], 'H')) {

@@ -42,15 +42,16 @@ std::uint8_t NextByte(std::string_view text, std::size_t& i) {
   return b < 0 ? '?' : static_cast<std::uint8_t>(b);
 }
 
-// Calls put(byte, attribute) for every glyph and '\n' for every line end of text.
-template <typename Put>
+// Calls put(byte, attribute) for every glyph and '\n' for every line end of text;
+// without colours the attribute stays plain and the SGR sequences are only skipped.
+template <bool kColours, typename Put>
 void Decode(std::string_view text, Put put) {
   std::uint16_t attr = kPlain;
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
       const std::size_t end = text.find('m', i);
       if (end == std::string_view::npos) return;
-      attr = ApplySgr(attr, kPlain, text.substr(i + 2, end - i - 2));
+      if constexpr (kColours) attr = ApplySgr(attr, kPlain, text.substr(i + 2, end - i - 2));
       i = end + 1;
       continue;
     }
@@ -89,7 +90,10 @@ void NewRow(Screen& s) {
   s.column = 0;
   if (++s.row < s.rows) return;
   s.row = s.rows - 1;
-  for (unsigned i = 0; i < (s.rows - 1) * s.columns; ++i) s.cells[i] = s.cells[i + s.columns];
+  // The rows move up in one copy, as plain memory (cell by cell a scroll cost some
+  // 10,000 instructions).
+  auto* cells = const_cast<std::uint16_t*>(s.cells);
+  std::memmove(cells, cells + s.columns, (s.rows - 1) * s.columns * sizeof *cells);
   for (unsigned i = 0; i < s.columns; ++i) s.cells[(s.rows - 1) * s.columns + i] = kPlain << 8 | ' ';
 }
 
@@ -101,7 +105,7 @@ void WriteToStream(std::FILE* out, const std::string& text) {
   std::fflush(out);
   Screen screen;
   if (IsConsoleHandle(HandleOf(out)) && TextScreen(screen)) {
-    Decode(text, [&](std::uint8_t b, std::uint16_t attr, bool lineEnd) {
+    Decode<true>(text, [&](std::uint8_t b, std::uint16_t attr, bool lineEnd) {
       if (lineEnd) return NewRow(screen);
       screen.cells[screen.row * screen.columns + screen.column] =
           static_cast<std::uint16_t>(attr << 8 | b);
@@ -114,13 +118,14 @@ void WriteToStream(std::FILE* out, const std::string& text) {
     dos::Interrupt(0x10, r);
     return;
   }
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 32);
-  Decode(text, [&](std::uint8_t b, std::uint16_t, bool lineEnd) {
-    if (lineEnd) bytes += "\r\n";
-    else bytes += static_cast<char>(b);
+  // A glyph is never longer than its UTF-8, and a line end is two bytes for one.
+  std::string bytes(2 * text.size(), '\0');
+  char* end = bytes.data();
+  Decode<false>(text, [&](std::uint8_t b, std::uint16_t, bool lineEnd) {
+    if (lineEnd) *end++ = '\r';
+    *end++ = static_cast<char>(b);
   });
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fwrite(bytes.data(), 1, static_cast<std::size_t>(end - bytes.data()), out);
   std::fflush(out);
 }
 

@@ -1,11 +1,14 @@
 // From the start-up to main: the unwinder told where the frames are, the static
 // constructors run, the environment and the words of the command line taken from DOS.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include <cxxabi.h>
 #include <unistd.h>
 
 #include "platform/command_words.h"
@@ -71,6 +74,31 @@ void OnFailure(void (*restore)()) { failureRestore = restore; }
 
 }  // namespace vext::dos
 
+// std::terminate's handler in place of the library's, whose naming of the exception's
+// type takes its demangler (some 40 KB) into the program; abort ends it with 255.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+  static bool terminating = false;
+  if (!terminating) {
+    terminating = true;
+    if (abi::__cxa_current_exception_type() == nullptr) {
+      std::fputs("terminate called without an active exception\n", stderr);
+    } else {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        std::fputs("terminate called after throwing an exception\n  what():  ", stderr);
+        std::fputs(e.what(), stderr);
+        std::fputc('\n', stderr);
+      } catch (...) {
+        std::fputs("terminate called after throwing an exception\n", stderr);
+      }
+    }
+  }
+  std::abort();
+}
+}  // namespace __gnu_cxx
+
 // The program's own end after a CPU exception: what was registered is put back, then
 // the start-up's own line, and 255. Neither the heap nor stdio is trusted here.
 void vx_fail(unsigned number, std::uint32_t offset) {
@@ -98,6 +126,9 @@ void vx_start() {
   __register_frame_info(__eh_frame_start, frameObject);
   for (Constructor* c = __init_array_start; c != __init_array_end; ++c) (*c)();
   const char* program = ReadEnvironment();
+  // newlib buffers standard output by lines whatever it is, one DOS call a line: a
+  // file or a device other than the console gets whole buffers, as elsewhere.
+  if (!isatty(1)) std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
   static std::vector<std::string> words = vext::SplitDosWords(vext::dos::CommandTail());
   static std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program));

@@ -32,6 +32,9 @@ TEST(Cp437Test, EveryByteRoundTrips) {
   EXPECT_EQ(UnicodeToCp437(U' '), 0x20);
   EXPECT_EQ(UnicodeToCp437(U'\u03B2'), 0xE1);  // beta, as some fonts show 0xE1
   EXPECT_EQ(UnicodeToCp437(U'\u4E00'), -1);
+  // Box drawing that CP437 lacks (heavy lines), beside glyphs it has.
+  EXPECT_EQ(UnicodeToCp437(U'\u2501'), -1);
+  EXPECT_EQ(UnicodeToCp437(U'\u25FF'), -1);
 }
 
 }  // namespace
