@@ -649,7 +649,7 @@ std::vector<ScreenChecker::Source> ScreenChecker::MenuScreens() {
       while (i < words.size() && baseName(words[i]).rfind("VEXT", 0) != 0) ++i;
       while (i < words.size() && words[i] != "*" && words[i][0] != '[') ++i;
       if (i < words.size() && words[i] != "*")
-        while (i < words.size() && words[i].back() != ']') ++i;
+        while (i < words.size() && (words[i].empty() || words[i].back() != ']')) ++i;
       if (i + 2 >= words.size() || UpperCase(words[i + 1]) != "P") continue;
       Source source;
       source.input = words[i + 2];

@@ -317,6 +317,18 @@ TEST(ScreenCheckBoard, MenusAreReadOnG3AndNotOnG2) {
   }
 }
 
+// An empty quoted word inside the brackets ("" in a menu line) is a word like any other.
+TEST(ScreenCheckBoard, AnEmptyWordInTheBracketsOfAMenuLine) {
+  HostBoard host(Gen::G4);
+  host.AddUser("Sysop", "John Smith");
+  host.Write();
+  WriteFileText("STATS.TXT", "&QQ\r\n");
+  const Rec command = MenuRecord(false, "D-", "Odd", "VEXT [Odd \"\" Name] P STATS.TXT S.ANS");
+  WriteFileBytes(host.board.DataDir() + "/MENUS.DAT", Bytes(command.begin(), command.end()));
+  EXPECT_EQ(RunCheck({"--quiet"}).lines,
+            std::vector<std::string>{"1 screen checked: 1 fault, 0 notes."});
+}
+
 TEST(ScreenCheckBoard, MenusOfOtherGenerationsAreSaidToBeUnread) {
   HostBoard host(Gen::G1);
   host.AddUser("Sysop", "John Smith");
