@@ -32,6 +32,12 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/dos/console_stream.cpp
   ${CMAKE_SOURCE_DIR}/tool/process_text.cpp ${CMAKE_SOURCE_DIR}/platform/dos/memchr.cpp
   PROPERTIES COMPILE_OPTIONS -O2)
 add_compile_options(-ffunction-sections -fdata-sections)
+# The same program from any build directory: no path of the tree reaches the image
+# (the link-time optimizer compiles again at the link, with the link's options).
+set(VEXT_DOS_PREFIX_MAPS -ffile-prefix-map=${CMAKE_SOURCE_DIR}=/vextril
+    -ffile-prefix-map=${CMAKE_BINARY_DIR}=/vextril/build)
+add_compile_options(${VEXT_DOS_PREFIX_MAPS})
+add_link_options(${VEXT_DOS_PREFIX_MAPS})
 set(VEXT_TESTS OFF CACHE BOOL "" FORCE)
 
 set(VEXT_DOS_STUB ${CMAKE_BINARY_DIR}/STUB.EXE)
