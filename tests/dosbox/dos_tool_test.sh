@@ -200,6 +200,7 @@ fi
 # Under the VCPI test host, a fault inside the server's switch while the program
 # runs: the start-up's line, whose "from" is the place after one of the program's
 # own int 31h instructions (its address in the linked program, as its map shows it).
+# The line may follow output of the program's own that the fault cut short.
 if [ "$(basename "${DOSBOX_PRELOAD:-}")" = VCPIHOST.COM ]; then
   printf '%s\n' 'Y:\VCPIHOST.COM /FAULT=20' 'CAPTURE OUT3.TXT VEXTRIL.EXE HELP' 'Y:\VCPIHOST.COM /CHECK > HOST3.TXT' |
     DOSBOX_TIMEOUT=60 dosbox_run "$work/m2"
@@ -207,7 +208,7 @@ if [ "$(basename "${DOSBOX_PRELOAD:-}")" = VCPIHOST.COM ]; then
   returns=$("$objdump" -d --no-show-raw-insn "$dosbuild/vextril" | awk '/\tint +\$0x31/ { sub(":", "", $1); print $1 }' |
     while read -r at; do printf '%08X\n' $((16#$at + 2)); done)
   mapfile -t got < <(tr -d '\r' < "$work/m2/OUT3.TXT" 2>/dev/null | tail -2)
-  if [[ "${got[0]:-}" =~ ^Exception\ 0Dh\ in\ the\ start-up\ \(0050:[0-9A-F]{8}\)\ from\ ([0-9A-F]{8})\;\ the\ program\ stops\.$ ]] &&
+  if [[ "${got[0]:-}" =~ Exception\ 0Dh\ in\ the\ start-up\ \(0050:[0-9A-F]{8}\)\ from\ ([0-9A-F]{8})\;\ the\ program\ stops\.$ ]] &&
      grep -qx "${BASH_REMATCH[1]}" <<< "$returns" && [ "${got[1]:-}" = "ERRORLEVEL 255" ] &&
      head -1 "$work/m2/HOST3.TXT" 2>/dev/null | grep -q '^ok'; then
     pass "a fault in the VCPI server's switch: the start-up's line, the program's place of the call, 255"
