@@ -170,7 +170,7 @@ class Expander {
     if (!byCode_) throw std::bad_alloc();
   }
 
-  // end: an '&' that is no byte of the text.
+  // end: "&&", which are no bytes of the text.
   void Scan(const char* p, const char* end, OutBuffer& out) {
     if (state_ != State::Plain) p = Finish(p, end, out);
     // Locals: the copies into out cannot touch them.
@@ -182,16 +182,15 @@ class Expander {
       const char* q = CopyToAmpersand(p, end, o);
       o += q - p;
       // The common case: a code inside the block whose text is kept and shown
-      // without a line. A letter that is '&' has no such entry.
-      if (end - q >= 3) {
-        const std::uint32_t e = byCode[Key(q + 1)];
-        if (e & kQuiet) {
-          const std::size_t n = e & 0xFF;
-          CopyPaddedText(o, arena + (e >> kOffsetShift), n);
-          o += n;
-          p = q + 3;
-          continue;
-        }
+      // without a line. A letter that is '&' has no such entry, so neither has a code
+      // that would run into the stop, nor the stop itself.
+      const std::uint32_t e = byCode[Key(q + 1)];
+      if (e & kQuiet) {
+        const std::size_t n = e & 0xFF;
+        CopyPaddedText(o, arena + (e >> kOffsetShift), n);
+        o += n;
+        p = q + 3;
+        continue;
       }
       out.set_end(o);
       if (q == end) return;
@@ -364,18 +363,19 @@ ProcessResult Process(RunContext& ctx, const std::string& inputName,
       }
       const std::size_t mark = out.size();
       const char* block = chunk.get() + at;
-      // The scan's stop: an '&' on the byte after the block, in place of the next
+      // The scan's stop: "&&" on the two bytes after the block, in place of the next
       // block's first (or on the slack after the chunk) until the block is done.
       char* const blockEnd = chunk.get() + at + std::min(kBlock, n - at);
-      const char next = *blockEnd;
-      *blockEnd = '&';
+      const char next[2] = {blockEnd[0], blockEnd[1]};
+      blockEnd[0] = blockEnd[1] = '&';
       try {
         expander.Scan(block, blockEnd, out);
       } catch (...) {
         sink.WriteQuietly(out.data(), mark);
         throw;
       }
-      *blockEnd = next;
+      blockEnd[0] = next[0];
+      blockEnd[1] = next[1];
     }
     sink.Write(out.data(), out.size());
     out.clear();
