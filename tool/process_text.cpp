@@ -20,6 +20,7 @@
 #include "platform/file_identity.h"
 #include "platform/record_file.h"
 #include "tool/expand.h"
+#include "tool/plain_run.h"
 
 namespace vext {
 
@@ -135,6 +136,9 @@ class OutBuffer {
   const char* data() const { return data_.get(); }
   std::size_t size() const { return size_; }
   void clear() { size_ = 0; }
+  // Where the next byte goes; writable for kSlack bytes past the block's output.
+  char* end() { return data_.get() + size_; }
+  void set_end(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
   // from must be readable for kSlack bytes.
   void Append(const char* from, std::size_t n) {
     if (n <= kSlack)
@@ -166,52 +170,36 @@ class Expander {
     if (!byCode_) throw std::bad_alloc();
   }
 
+  // end: "&&", which are no bytes of the text.
   void Scan(const char* p, const char* end, OutBuffer& out) {
-    State state = state_;  // locals: the copies into out cannot touch them
-    unsigned char first = first_;
-    while (p < end) {
-      switch (state) {
-        case State::Plain: {
-          const void* amp = std::memchr(p, '&', static_cast<std::size_t>(end - p));
-          if (!amp) {
-            out.Append(p, static_cast<std::size_t>(end - p));
-            p = end;
-            break;
-          }
-          const char* q = static_cast<const char*>(amp);
-          out.Append(p, static_cast<std::size_t>(q - p));
-          // The common case, a whole code inside the block, without the state walk.
-          if (end - q >= 3 && q[1] != '&' && q[2] != '&') {
-            Code(Upper(q[1]), Upper(q[2]), out);
-            p = q + 3;
-            break;
-          }
-          p = q + 1;
-          state = State::AfterAmpersand;
-          break;
-        }
-        case State::AfterAmpersand:
-          // A run of ampersands counts as one: the byte after it begins the code.
-          p = SkipAmpersands(p, end);
-          if (p < end) {
-            first = Upper(*p);
-            state = State::AfterFirst;
-            ++p;
-          }
-          break;
-        case State::AfterFirst:
-          if (*p == '&') {
-            state = State::AfterAmpersand;
-          } else {
-            Code(first, Upper(*p), out);
-            state = State::Plain;
-          }
-          ++p;
-          break;
+    if (state_ != State::Plain) p = Finish(p, end, out);
+    // Locals: the copies into out cannot touch them.
+    const std::uint32_t* const byCode = byCode_.get();
+    const char* arena = values_.arena();
+    char* o = out.end();
+    // Each turn stops at an '&', the stop at end the last.
+    for (;;) {
+      const char* q = CopyToAmpersand(p, end, o);
+      o += q - p;
+      // The common case: a code inside the block whose text is kept and shown
+      // without a line. A letter that is '&' has no such entry, so neither has a code
+      // that would run into the stop, nor the stop itself.
+      const std::uint32_t e = byCode[Key(q + 1)];
+      if (e & kQuiet) {
+        const std::size_t n = e & 0xFF;
+        CopyPaddedText(o, arena + (e >> kOffsetShift), n);
+        o += n;
+        p = q + 3;
+        continue;
       }
+      out.set_end(o);
+      if (q == end) return;
+      state_ = State::AfterAmpersand;
+      p = Finish(q + 1, end, out);
+      if (p == end) return;
+      o = out.end();
+      arena = values_.arena();
     }
-    state_ = state;
-    first_ = first;
   }
 
   bool Plain() const { return state_ == State::Plain; }
@@ -219,9 +207,10 @@ class Expander {
  private:
   enum class State { Plain, AfterAmpersand, AfterFirst };
   // byCode_ entries: 0 until the code is met; then its text's offset in the values'
-  // arena, its length, and whether the code was found.
+  // arena, its length, and whether it is written without a line on the console (a
+  // code not found, or any code when P is not verbose).
   static constexpr std::uint32_t kKept = 1u << 8;
-  static constexpr std::uint32_t kFound = 1u << 9;
+  static constexpr std::uint32_t kQuiet = 1u << 9;
   static constexpr int kOffsetShift = 10;
   static constexpr std::uint32_t kMaxOffset = 1u << (32 - kOffsetShift);
 
@@ -242,25 +231,64 @@ class Expander {
     return p;
   }
 
-  static unsigned char Upper(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
+  // The code begun before p, to its end or the block's; gives where the scan goes on.
+  const char* Finish(const char* p, const char* end, OutBuffer& out) {
+    while (p < end && state_ != State::Plain) {
+      if (state_ == State::AfterAmpersand) {
+        // A run of ampersands counts as one: the byte after it begins the code.
+        p = SkipAmpersands(p, end);
+        if (p < end) {
+          first_ = static_cast<unsigned char>(*p++);
+          state_ = State::AfterFirst;
+        }
+      } else if (*p == '&') {
+        state_ = State::AfterAmpersand;
+        ++p;
+      } else {
+        state_ = State::Plain;
+        Code(first_, static_cast<unsigned char>(*p++), out);
+      }
+    }
+    return p;
+  }
+
+  static unsigned char Upper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
   }
 
-  void Code(unsigned char a, unsigned char b, OutBuffer& out) {
-    const std::uint32_t e = byCode_.get()[a << 8 | b];
-    if (!(e & kKept)) return Resolve(a, b, out);
-    if ((e & kFound) && verbose_) ctx_.console.Line(" - Processing string");
-    out.Append(values_.arena() + (e >> kOffsetShift), e & 0xFF);
+  // The two letters as they stand in memory, in one load.
+  static std::uint16_t Key(const char* letters) {
+    std::uint16_t key;
+    std::memcpy(&key, letters, 2);
+    return key;
+  }
+  static std::uint16_t Key(unsigned char a, unsigned char b) {
+    const char letters[2] = {static_cast<char>(a), static_cast<char>(b)};
+    return Key(letters);
   }
 
-  void Resolve(unsigned char a, unsigned char b, OutBuffer& out) {
+  // Letters as written: each spelling gets the entry of its upper-case one.
+  void Code(unsigned char a, unsigned char b, OutBuffer& out) {
+    std::uint32_t& entry = byCode_.get()[Key(a, b)];
+    if (!(entry & kKept)) {
+      const std::uint32_t upper = byCode_.get()[Key(Upper(a), Upper(b))];
+      if (!(upper & kKept)) return Resolve(Upper(a), Upper(b), entry, out);
+      entry = upper;
+    }
+    if (!(entry & kQuiet)) ctx_.console.Line(" - Processing string");
+    out.Append(values_.arena() + (entry >> kOffsetShift), entry & 0xFF);
+  }
+
+  void Resolve(unsigned char a, unsigned char b, std::uint32_t& entry, OutBuffer& out) {
     const CodeValues::InFile v = values_.ForFile(a, b);
-    if (v.found && verbose_) ctx_.console.Line(" - Processing string");
+    const bool shown = v.found && verbose_;
+    if (shown) ctx_.console.Line(" - Processing string");
     out.Append(v.text, v.length);
-    if (v.reusable && v.offset < kMaxOffset)
-      byCode_.get()[a << 8 | b] =
-          v.offset << kOffsetShift | kKept | (v.found ? kFound : 0) | v.length;
+    if (v.reusable && v.offset < kMaxOffset) {
+      const std::uint32_t kept = v.offset << kOffsetShift | kKept | (shown ? 0 : kQuiet) | v.length;
+      byCode_.get()[Key(a, b)] = kept;
+      entry = kept;
+    }
   }
 
   struct Free {
@@ -270,7 +298,7 @@ class Expander {
   RunContext& ctx_;
   const bool verbose_;
   CodeValues values_;
-  std::unique_ptr<std::uint32_t[], Free> byCode_;  // by code: first letter * 256 + second
+  std::unique_ptr<std::uint32_t[], Free> byCode_;  // by Key: the letters as written
   State state_ = State::Plain;
   unsigned char first_ = 0;
 };
@@ -319,6 +347,8 @@ ProcessResult Process(RunContext& ctx, const std::string& inputName,
   for (;;) {
     const std::size_t n = source.Read(chunk.get(), kChunk);
     if (n == 0) break;
+    // What the scan reads past the end is no byte of the text.
+    std::memset(chunk.get() + n, 0, kSlack);
     // A chunk without codes goes out as it came in.
     if (expander.Plain() && !std::memchr(chunk.get(), '&', n)) {
       sink.Write(chunk.get(), n);
@@ -333,12 +363,19 @@ ProcessResult Process(RunContext& ctx, const std::string& inputName,
       }
       const std::size_t mark = out.size();
       const char* block = chunk.get() + at;
+      // The scan's stop: "&&" on the two bytes after the block, in place of the next
+      // block's first (or on the slack after the chunk) until the block is done.
+      char* const blockEnd = chunk.get() + at + std::min(kBlock, n - at);
+      const char next[2] = {blockEnd[0], blockEnd[1]};
+      blockEnd[0] = blockEnd[1] = '&';
       try {
-        expander.Scan(block, block + std::min(kBlock, n - at), out);
+        expander.Scan(block, blockEnd, out);
       } catch (...) {
         sink.WriteQuietly(out.data(), mark);
         throw;
       }
+      blockEnd[0] = next[0];
+      blockEnd[1] = next[1];
     }
     sink.Write(out.data(), out.size());
     out.clear();

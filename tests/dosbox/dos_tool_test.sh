@@ -35,6 +35,21 @@ make_board() {  # make_board DIR GEN
   "$build/vext-sample-board" "$1" --generation "$2" --user "Dos Caller" >/dev/null || return 1
   cp "$src/samples/sample_screen.ans" "$1/ADDON/SCREEN.ANS"
   printf 'Welcome to &BN, &HN.\r\nYou have &CR credits.\r\n' > "$1/ADDON/DEPTH.TXT"
+  # Codes and runs of '&' across each place of the 1000-byte blocks' ends, amid the
+  # bytes of an ANSI screen, and an '&' at the very end.
+  python3 - "$1/ADDON/EDGE.TXT" <<'PY'
+import sys
+pieces = [b"&HN", b"&&hn", b"&C&cR", b"&&&&&&&&&&&Cr", b"&x", b"\xa6&'&hN'", b"&"]
+fill = b"Plain \xb0\xdb\xa6 text, \x1b[0m\r\n"
+out = bytearray()
+for piece in pieces:
+    for shift in range(1, len(piece) + 1):
+        target = (len(out) // 1000 + 1) * 1000 - shift
+        while len(out) < target:
+            out += fill[:target - len(out)]
+        out += piece
+open(sys.argv[1], "wb").write(out + b"end &")
+PY
   python3 - "$1/RG/RENEGADE.DAT" <<'PY'
 import sys
 p = sys.argv[1]
@@ -64,6 +79,7 @@ letters=(
   '|[Night Owl] P SCREEN.ANS SCREEN.OUT'
   '|[Dos Caller] P DEPTH.TXT DEPTH.OUT'
   '|[Night Owl] P DEPTH.TXT'
+  '|[Night Owl] P EDGE.TXT EDGE.OUT'
   '|[Blue Thunder] D'
   'fsgs|HELP'
   '|HELP R'

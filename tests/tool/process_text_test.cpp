@@ -247,13 +247,15 @@ TEST_F(ProcessTextTest, DataFilesAreRefusedAsInput) {
 }
 
 TEST_F(ProcessTextTest, VerboseShowsOneLinePerFoundCode) {
-  WriteFileText(in, "&AB &AB &XY &CD");
+  // Each spelling of a code is kept apart: the line still shows for every one.
+  WriteFileText(in, "&ab &AB &Ab &XY &xy &CD");
   EXPECT_EQ(RunP(true), 0);
   std::vector<std::string> lines = board.LinesAfterBanner();
-  std::vector<std::string> tail(lines.end() - 4, lines.end());
+  std::vector<std::string> tail(lines.end() - 5, lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"Processing text files...", " - Processing string",
-                                            " - Processing string", " - Processing string"}));
-  EXPECT_EQ(ReadFileText(out), "17 17 &XY Calls 17");
+                                            " - Processing string", " - Processing string",
+                                            " - Processing string"}));
+  EXPECT_EQ(ReadFileText(out), "17 17 17 &XY &XY Calls 17");
 }
 
 // What callers type (the text fields of their record, the lines of answer files)
