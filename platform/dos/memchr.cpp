@@ -1,5 +1,6 @@
 // memchr in place of newlib's, whose word-at-a-time loop begins and ends with more
-// work than the short searches of P's scan (a code every few dozen bytes) repay.
+// work than the tool's short searches (names, lines, a code every few dozen bytes)
+// repay. P's own scan copies as it searches (tool/plain_run.h).
 #include <cstddef>
 
 extern "C" void* memchr(const void* s, int c, std::size_t n) {
