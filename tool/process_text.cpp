@@ -13,11 +13,13 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/big_buffer.h"
 #include "platform/dos_error.h"
 #include "platform/file_identity.h"
+#include "platform/platform_kind.h"
 #include "platform/record_file.h"
 #include "tool/expand.h"
 #include "tool/plain_run.h"
@@ -28,8 +30,10 @@ namespace {
 
 constexpr std::size_t kBlock = 1000;
 // A whole number of blocks, so that the output of a chunk ends with a block; its
-// buffers start on a page, where the kernel copies into them fastest.
-constexpr std::size_t kChunk = 256 * kBlock;
+// buffers start on a page, where the kernel copies into them fastest. DOS reads and
+// writes in place only in conventional memory, where a door has little room: there
+// the chunk is small.
+constexpr std::size_t kChunk = (kPlatform == PlatformKind::Dos ? 24 : 256) * kBlock;
 // Short copies move a whole kSlack bytes and keep what they need, so every source
 // and the output have kSlack readable bytes past their end.
 constexpr std::size_t kSlack = 32;
@@ -47,7 +51,11 @@ struct AlignedBuffer {
   char* get() const { return reinterpret_cast<char*>(bytes.get()); }
 };
 
-AlignedBuffer PageAligned(std::size_t size) { return {AllocateBigBuffer(size)}; }
+// One the file calls fill and empty without a copy, where the platform has one.
+AlignedBuffer PageAligned(std::size_t size) {
+  BigBuffer direct = AllocateDirectBuffer(size);
+  return {direct ? std::move(direct) : AllocateBigBuffer(size)};
+}
 
 // The input: a file opened read-only, or standard input for an empty name where
 // emptyIsStdin allows it.
