@@ -16,4 +16,9 @@ using BigBuffer = std::unique_ptr<unsigned char[], BigBufferFree>;
 // At least size bytes; throws std::bad_alloc when there is no room.
 BigBuffer AllocateBigBuffer(std::size_t size);
 
+// A buffer that the platform's file calls read into and write from in place where
+// others pass through a buffer of the system's own: on DOS, conventional memory.
+// Null where no buffer is better than another, or where there is no room for size.
+BigBuffer AllocateDirectBuffer(std::size_t size);
+
 }  // namespace vext

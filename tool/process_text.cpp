@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/big_buffer.h"
@@ -30,15 +31,18 @@ constexpr std::size_t kBlock = 1000;
 // A whole number of blocks, so that the output of a chunk ends with a block; its
 // buffers start on a page, where the kernel copies into them fastest.
 constexpr std::size_t kChunk = 256 * kBlock;
+// A chunk in memory that the file calls fill and empty in place (DOS: conventional
+// memory, where a door has little room), when the platform can give one.
+constexpr std::size_t kDirectChunk = 24 * kBlock;
 // Short copies move a whole kSlack bytes and keep what they need, so every source
 // and the output have kSlack readable bytes past their end.
 constexpr std::size_t kSlack = 32;
 // The most one block can add: its bytes, and a code of 255 characters for every three
 // of them (plus one begun in the block before).
 constexpr std::size_t kMaxBlockOutput = (kBlock / 3 + 2) * 255 + kBlock;
-// The output is written when it reaches this at the start of a block: once per
-// chunk, unless the codes make it grow.
-constexpr std::size_t kFlushAt = kChunk + kChunk / 2;
+// The output is written when it reaches its flush size at the start of a block: once
+// per chunk, unless the codes make it grow.
+constexpr std::size_t FlushAt(std::size_t chunk) { return chunk + chunk / 2; }
 
 // Page-aligned, from the platform (the C library's aligned allocation differs between
 // systems).
@@ -47,7 +51,11 @@ struct AlignedBuffer {
   char* get() const { return reinterpret_cast<char*>(bytes.get()); }
 };
 
-AlignedBuffer PageAligned(std::size_t size) { return {AllocateBigBuffer(size)}; }
+// One the file calls fill and empty without a copy, where the platform has one.
+AlignedBuffer PageAligned(std::size_t size) {
+  BigBuffer direct = AllocateDirectBuffer(size);
+  return {direct ? std::move(direct) : AllocateBigBuffer(size)};
+}
 
 // The input: a file opened read-only, or standard input for an empty name where
 // emptyIsStdin allows it.
@@ -132,7 +140,9 @@ class Sink {
 // The output of the blocks not yet written.
 class OutBuffer {
  public:
-  OutBuffer() : data_(PageAligned(kFlushAt + kMaxBlockOutput + kSlack)) {}
+  explicit OutBuffer(std::size_t flushAt)
+      : data_(PageAligned(flushAt + kMaxBlockOutput + kSlack)), flushAt_(flushAt) {}
+  bool Due() const { return size_ >= flushAt_; }
   const char* data() const { return data_.get(); }
   std::size_t size() const { return size_; }
   void clear() { size_ = 0; }
@@ -154,6 +164,7 @@ class OutBuffer {
 
  private:
   AlignedBuffer data_;
+  std::size_t flushAt_;
   std::size_t size_ = 0;
 };
 
@@ -342,10 +353,16 @@ ProcessResult Process(RunContext& ctx, const std::string& inputName,
   }
   Sink sink(outputName, toStdout ? ctx.streams.output : nullptr, memory);
   Expander expander(ctx);
-  AlignedBuffer chunk = PageAligned(kChunk + kSlack);
-  OutBuffer out;
+  std::size_t chunkSize = kDirectChunk;
+  AlignedBuffer chunk{AllocateDirectBuffer(kDirectChunk + kSlack)};
+  if (!chunk.get()) {
+    // Reads through the platform's own buffer: few large ones cost least.
+    chunkSize = kChunk;
+    chunk = {AllocateBigBuffer(kChunk + kSlack)};
+  }
+  OutBuffer out(FlushAt(chunkSize));
   for (;;) {
-    const std::size_t n = source.Read(chunk.get(), kChunk);
+    const std::size_t n = source.Read(chunk.get(), chunkSize);
     if (n == 0) break;
     // What the scan reads past the end is no byte of the text.
     std::memset(chunk.get() + n, 0, kSlack);
@@ -356,7 +373,7 @@ ProcessResult Process(RunContext& ctx, const std::string& inputName,
       continue;
     }
     for (std::size_t at = 0; at < n; at += kBlock) {
-      if (out.size() >= kFlushAt) {
+      if (out.Due()) {
         sink.Write(out.data(), out.size());
         out.clear();
         if (sink.Full()) break;

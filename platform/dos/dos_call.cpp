@@ -32,6 +32,22 @@ std::string CommandTail() {
   return tail;
 }
 
+bool PlaceBuffer(const void* buffer, std::size_t count, Registers& r) {
+  // Whole sectors, and never past the end of the segment.
+  constexpr std::size_t kMostInPlace = 0xFE00;
+  std::uint32_t linear;
+  if (Conventional(buffer, count, &linear)) {
+    r.ecx = static_cast<std::uint32_t>(count < kMostInPlace ? count : kMostInPlace);
+    r.ds = static_cast<std::uint16_t>(linear >> 4);
+    r.edx = linear & 15;
+    return true;
+  }
+  r.ecx = static_cast<std::uint32_t>(count < TransferSize() ? count : TransferSize());
+  r.ds = TransferSegment();
+  r.edx = 0;
+  return false;
+}
+
 bool PutName(const char* name, std::size_t length, std::size_t at) {
   if (std::memchr(name, '\0', length) != nullptr || at + length + 1 > TransferSize()) return false;
   std::uint8_t* buffer = Transfer() + at;

@@ -44,6 +44,12 @@ inline volatile std::uint8_t* Linear(std::uint32_t linear) {
   return reinterpret_cast<volatile std::uint8_t*>(
       static_cast<std::uintptr_t>(Header().convBase + linear));
 }
+// Whether the count bytes at p lie in the first megabyte, where a real-mode call
+// reaches them; their linear address in *linear if so.
+inline bool Conventional(const void* p, std::size_t count, std::uint32_t* linear) {
+  *linear = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)) - Header().convBase;
+  return *linear < 0x100000 && count <= 0x100000 - *linear;
+}
 inline std::uint8_t* Transfer() {
   return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(
       Header().convBase + static_cast<std::uint32_t>(Header().transferSegment) * 16));
@@ -58,6 +64,11 @@ std::string CommandTail();
 // What must be put back when a CPU exception ends the program (the editor's screen):
 // restore runs before the start-up's line is printed. nullptr: nothing.
 void OnFailure(void (*restore)());
+
+// DS:DX and CX of a read or write (int 21h 3Fh, 40h) of up to count bytes at buffer:
+// the buffer itself where it lies in conventional memory (true), else the transfer
+// buffer, which the caller copies to or from (false).
+bool PlaceBuffer(const void* buffer, std::size_t count, Registers& r);
 
 // dosName as an ASCIIZ text at the transfer buffer's offset at; false when it holds a
 // NUL or does not fit (no file has such a name).

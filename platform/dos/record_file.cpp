@@ -212,15 +212,14 @@ std::int64_t ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset
   Registers r;
   r.eax = 0x3F00;
   r.ebx = static_cast<std::uint32_t>(fd);
-  r.ecx = static_cast<std::uint32_t>(std::min(count, dos::TransferSize()));
-  r.ds = dos::TransferSegment();
+  const bool direct = dos::PlaceBuffer(buffer, count, r);
   const int code = dos::Dos(r);
   if (code != 0) {
     failure = FailureOf(code == kDosAccessDenied ? code : kDosDiskReadError);
     return -1;
   }
   const std::size_t got = r.ax();
-  std::memcpy(buffer, dos::Transfer(), got);
+  if (!direct) std::memcpy(buffer, dos::Transfer(), got);
   return static_cast<std::int64_t>(got);
 }
 
@@ -229,13 +228,10 @@ std::int64_t WriteAt(int fd, const void* buffer, std::size_t count, std::int64_t
   // A write of no bytes truncates on DOS: there is nothing to do.
   if (count == 0) return 0;
   if (offset >= 0 && !Seek(fd, offset, failure)) return -1;
-  const std::size_t want = std::min(count, dos::TransferSize());
-  std::memcpy(dos::Transfer(), buffer, want);
   Registers r;
   r.eax = 0x4000;
   r.ebx = static_cast<std::uint32_t>(fd);
-  r.ecx = static_cast<std::uint32_t>(want);
-  r.ds = dos::TransferSegment();
+  if (!dos::PlaceBuffer(buffer, count, r)) std::memcpy(dos::Transfer(), buffer, r.ecx);
   const int code = dos::Dos(r);
   if (code != 0) {
     failure = FailureOf(code == kDosAccessDenied || code == kDosInvalidHandle ||

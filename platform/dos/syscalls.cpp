@@ -105,11 +105,10 @@ _READ_WRITE_RETURN_TYPE read(int fd, void* buffer, std::size_t count) {
     Registers r;
     r.eax = 0x3F00;
     r.ebx = static_cast<std::uint32_t>(fd);
-    r.ecx = static_cast<std::uint32_t>(std::min(count - done, vext::dos::TransferSize()));
-    r.ds = vext::dos::TransferSegment();
+    const bool direct = vext::dos::PlaceBuffer(out + done, count - done, r);
     const int code = vext::dos::Dos(r);
     if (code != 0) return done > 0 ? static_cast<int>(done) : Fail(code);
-    std::memcpy(out + done, vext::dos::Transfer(), r.ax());
+    if (!direct) std::memcpy(out + done, vext::dos::Transfer(), r.ax());
     done += r.ax();
     // The end of the file, or a device that gave what it had (the keyboard a line).
     if (r.ax() < r.ecx) break;
@@ -121,13 +120,12 @@ _READ_WRITE_RETURN_TYPE write(int fd, const void* buffer, std::size_t count) {
   const auto* in = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    const std::size_t want = std::min(count - done, vext::dos::TransferSize());
-    std::memcpy(vext::dos::Transfer(), in + done, want);
     Registers r;
     r.eax = 0x4000;
     r.ebx = static_cast<std::uint32_t>(fd);
-    r.ecx = static_cast<std::uint32_t>(want);
-    r.ds = vext::dos::TransferSegment();
+    if (!vext::dos::PlaceBuffer(in + done, count - done, r))
+      std::memcpy(vext::dos::Transfer(), in + done, r.ecx);
+    const std::size_t want = r.ecx;
     const int code = vext::dos::Dos(r);
     if (code != 0) return done > 0 ? static_cast<int>(done) : Fail(code);
     done += r.ax();

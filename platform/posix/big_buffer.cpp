@@ -26,4 +26,6 @@ BigBuffer AllocateBigBuffer(std::size_t size) {
   return BigBuffer(static_cast<unsigned char*>(p));
 }
 
+BigBuffer AllocateDirectBuffer(std::size_t) { return BigBuffer(); }
+
 }  // namespace vext

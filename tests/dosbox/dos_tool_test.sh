@@ -18,6 +18,10 @@ trap 'chattr -R -i "$work" 2>/dev/null; [ -n "${KEEP:-}" ] && echo "kept $work" 
 mkdir -p "$work/bin/OUT"
 cp "$dosbuild/VEXTRIL.EXE" "$work/bin/"
 printf '\xb8\x00\xb8\x8e\xe0\x8e\xe8\xc3' > "$work/bin/FSGS.COM"   # leaves FS = GS = B800h
+# LOWMEM.COM stays resident with all of its block but 64 KiB: what a loaded BBS
+# leaves. VEXTRIL.EXE takes about 42 of them, and DOS has no room left for P's buffers.
+printf 'org 100h\nmov dx, [2]\nmov ax, cs\nsub dx, ax\nsub dx, 1000h\nmov ax, 3100h\nint 21h\n' \
+  > "$work/lowmem.asm" && nasm -f bin -o "$work/bin/LOWMEM.COM" "$work/lowmem.asm"
 # CODE.BAT K: the ERRORLEVEL into OUT\EK.TXT. DOSBox opens a line's redirection even
 # where its IF is false, so each code has its label.
 {
@@ -66,7 +70,8 @@ PY
 
 # Every case: "setup|words". setup is a shell command run in both boards before the
 # case (in the board's folder; "dos:" first: in the DOS board only; "fsgs": FSGS.COM
-# runs in DOS first, leaving FS and GS at B800h); the words are the DOS command line.
+# runs in DOS first, leaving FS and GS at B800h; "lowmem": LOWMEM.COM, for this case
+# and the rest of its DOSBox session); the words are the DOS command line.
 letters=(
   '|[Night Owl] R 100'
   '|[Night Owl] B 25'
@@ -126,8 +131,8 @@ run_cases() {
       make_board "$dir/dos" "$gen" && make_board "$dir/native" "$gen" || { fail "$name: boards"; return; }
       printf 'z:\nmount -u c\nmount c "%s"\nc:\n' "$dir/dos" >> "$script"
     fi
-    if [ "$setup" = fsgs ]; then
-      printf 'D:\\FSGS.COM\n' >> "$script"
+    if [ "$setup" = fsgs ] || [ "$setup" = lowmem ]; then
+      printf 'D:\\%s.COM\n' "${setup^^}" >> "$script"
     elif [ "${setup#dos:}" != "$setup" ]; then
       (cd "$dir/dos" && eval "${setup#dos:}")
     elif [ -n "$setup" ]; then
@@ -182,6 +187,12 @@ before=$failures
 conf=("[dosbox]" "memsize=4")
 run_cases M4 G4 one '|[Night Owl] P SCREEN.ANS SCREEN.OUT' '|[Night Owl] R 5'
 [ $failures = "$before" ] && pass "in 4 MiB of memory: as native"
+# Little conventional memory: P reads and writes through the transfer buffer instead,
+# on a file of several chunks, to standard output, and when a code fails part-way.
+before=$failures
+run_cases LOW G4 each 'lowmem|[Night Owl] P EDGE.TXT EDGE.OUT' '|[Night Owl] P DEPTH.TXT' \
+  'rm ADDON/VEXTMCI.DAT|[Night Owl] P EDGE.TXT EDGE.OUT'
+[ $failures = "$before" ] && pass "with 64 KiB of conventional memory free: P as native"
 # Under the VCPI test host, XMS hidden: the memory from the server's pages.
 if [ "$(basename "${DOSBOX_PRELOAD:-}")" = VCPIHOST.COM ]; then
   before=$failures
