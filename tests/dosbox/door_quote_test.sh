@@ -7,11 +7,8 @@
 # the board. Usage: door_quote_test.sh BUILD_DIR DOS_BUILD_DIR
 set -uo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$src/build/release}" && pwd)
-dosbuild=$(cd "${2:-$src/build/dos}" && pwd)
-work=$(mktemp -d)
 . "$src/tests/dosbox/lib.sh"
-trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
+program_test_setup "$@"
 
 for side in dos native; do
   "$build/vext-sample-board" "$work/$side" >/dev/null || { fail "board"; exit 1; }

@@ -6,11 +6,8 @@
 # writes the screen. Usage: dos_console_test.sh BUILD_DIR DOS_BUILD_DIR
 set -uo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$src/build/release}" && pwd)
-dosbuild=$(cd "${2:-$src/build/dos}" && pwd)
-work=$(mktemp -d)
 . "$src/tests/dosbox/lib.sh"
-trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
+program_test_setup "$@"
 
 board=$work/board
 "$build/vext-sample-board" "$board" >/dev/null || { fail "the board"; exit 1; }

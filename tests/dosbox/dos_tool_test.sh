@@ -5,10 +5,8 @@
 # of the board. Usage: dos_tool_test.sh BUILD_DIR DOS_BUILD_DIR
 set -uo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$src/build/release}" && pwd)
-dosbuild=$(cd "${2:-$src/build/dos}" && pwd)
-work=$(mktemp -d)
 . "$src/tests/dosbox/lib.sh"
+program_test_setup "$@"
 # A file DOS cannot open for writing: immutable, which refuses root too, as DOSBox
 # runs here (a file's mode bits would not).
 immutable='chattr +i RG/DATA/USERS.DAT'

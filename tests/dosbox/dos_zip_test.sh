@@ -9,11 +9,8 @@
 # Usage: dos_zip_test.sh BUILD_DIR DOS_BUILD_DIR
 set -uo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$src/build/release}" && pwd)
-dosbuild=$(cd "${2:-$src/build/dos}" && pwd)
-work=$(mktemp -d)
 . "$src/tests/dosbox/lib.sh"
-trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
+program_test_setup "$@"
 version=$(sed -n 's/^project(vextril VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 zip=$dosbuild/VEXT${version//./}.ZIP
 [ -f "$zip" ] || { fail "no $zip"; exit 1; }

@@ -9,11 +9,8 @@
 # included. Usage: editor_test.sh BUILD_DIR DOS_BUILD_DIR
 set -uo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$src/build/release}" && pwd)
-dosbuild=$(cd "${2:-$src/build/dos}" && pwd)
-work=$(mktemp -d)
 . "$src/tests/dosbox/lib.sh"
-trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
+program_test_setup "$@"
 mkdir -p "$work/bin"
 cp "$dosbuild/VEXTCFG.EXE" "$work/bin/"
 nasm -f bin -o "$work/bin/KEYFEED.COM" "$src/tests/dosbox/keyfeed.asm" || { fail "keyfeed.asm"; exit 1; }

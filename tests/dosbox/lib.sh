@@ -1,9 +1,19 @@
-# Helpers of the DOSBox tests, sourced after $work is set: counted results and a
-# headless run of Debian's DOSBox.
+# Helpers of the DOSBox tests, sourced once $src is set: counted results, the folders
+# of a test of the DOS programs, and a headless run of Debian's DOSBox.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+
+# program_test_setup [BUILD_DIR [DOS_BUILD_DIR]]: $build and $dosbuild, the native
+# and the DOS build a test compares (build/release and build/dos of the tree where
+# not named), and $work, a folder of its own removed at the end unless KEEP is set.
+program_test_setup() {
+  build=$(cd "${1:-$src/build/release}" && pwd)
+  dosbuild=$(cd "${2:-$src/build/dos}" && pwd)
+  work=$(mktemp -d)
+  trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
+}
 
 # dosbox_run DIR [LINE...]: DOSBox with C: at DIR, the configuration LINEs (whole
 # sections, such as "[dosbox]" "memsize=4") and the autoexec lines of standard
