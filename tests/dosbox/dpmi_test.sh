@@ -138,20 +138,7 @@ for conf in "${confs[@]}"; do
   rm -f "$c/DONE.TXT"
 done
 
-k=0
-for entry in "${cases[@]}"; do
-  k=$((k + 1))
-  IFS='|' read -r name _ _ want <<< "$entry"
-  IFS='~' read -r -a patterns <<< "$want"
-  mapfile -t got < <(tr -d '\r' < "$c/OUT$k.TXT" 2>/dev/null)
-  good=$(( ${#got[@]} == ${#patterns[@]} ))
-  for i in "${!patterns[@]}"; do
-    [[ "${got[$i]:-}" =~ ${patterns[$i]} ]] || good=0
-  done
-  host=$(head -1 "$c/HOST$k.TXT" 2>/dev/null | tr -d '\r')
-  [[ "$host" == ok* ]] || good=0
-  if [ $good = 1 ]; then pass "$name"; else fail "$name: got"; printf '  %s\n' "${got[@]}" "host: $host"; fi
-done
+check_cases "$c" DPMIHOST
 
 # The host's own rules: a client that breaks one (BAD.COM, below; its first letter
 # says which) is served and ends, and the account names the rule. "n" breaks none.

@@ -15,6 +15,29 @@ program_test_setup() {
   trap '[ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 }
 
+# check_cases DIR [HOST]: each entry "NAME|...|...|WANT" of the array cases against
+# DIR/OUTk.TXT, its lines against WANT's extended regular expressions (one a line,
+# joined by '~'); where HOST is not empty, DIR/HOSTk.TXT, the test host's account of
+# the run, must begin "ok" too.
+check_cases() {
+  local c=$1 host=${2:-} k=0 entry name want good i
+  local -a patterns got
+  for entry in "${cases[@]}"; do
+    k=$((k + 1))
+    IFS='|' read -r name _ _ want <<< "$entry"
+    IFS='~' read -r -a patterns <<< "$want"
+    mapfile -t got < <(tr -d '\r' < "$c/OUT$k.TXT" 2>/dev/null)
+    good=$(( ${#got[@]} == ${#patterns[@]} ))
+    for i in "${!patterns[@]}"; do
+      [[ "${got[$i]:-}" =~ ${patterns[$i]} ]] || good=0
+    done
+    if [ -n "$host" ] && ! head -1 "$c/HOST$k.TXT" 2>/dev/null | grep -q '^ok'; then
+      good=0 got+=("host: $(head -1 "$c/HOST$k.TXT" 2>&1 | tr -d '\r')")
+    fi
+    if [ $good = 1 ]; then pass "$name"; else fail "$name: got"; printf '  %s\n' "${got[@]}"; fi
+  done
+}
+
 # dosbox_run DIR [LINE...]: DOSBox with C: at DIR, the configuration LINEs (whole
 # sections, such as "[dosbox]" "memsize=4") and the autoexec lines of standard
 # input, for at most DOSBOX_TIMEOUT seconds (300); the status is timeout's (124:

@@ -121,22 +121,8 @@ for conf in "${confs[@]}"; do
   rm -f "$c/DONE.TXT"
 done
 
-k=0
-for entry in "${cases[@]}"; do
-  k=$((k + 1))
-  IFS='|' read -r name _ _ want <<< "$entry"
-  IFS='~' read -r -a patterns <<< "$want"
-  mapfile -t got < <(tr -d '\r' < "$c/OUT$k.TXT" 2>/dev/null)
-  good=$(( ${#got[@]} == ${#patterns[@]} ))
-  for i in "${!patterns[@]}"; do
-    [[ "${got[$i]:-}" =~ ${patterns[$i]} ]] || good=0
-  done
-  # The host's account of the run: its rules kept, everything given back.
-  if [ -n "$host" ] && ! head -1 "$c/HOST$k.TXT" 2>/dev/null | grep -q '^ok'; then
-    good=0 got+=("host: $(head -1 "$c/HOST$k.TXT" 2>&1 | tr -d '\r')")
-  fi
-  if [ $good = 1 ]; then pass "$name"; else fail "$name: got"; printf '  %s\n' "${got[@]}"; fi
-done
+# Under a test host, also its account of each run: its rules kept, all given back.
+check_cases "$c" "$host"
 [ "$(tr -d '\r' < "$c/PAYLOAD.TXT" 2>/dev/null)" == "written by the payload" ] &&
   pass "the file the payload wrote" || fail "PAYLOAD.TXT"
 
