@@ -1,6 +1,6 @@
 // Command P: a byte stream copied to another with every code replaced, to a depth of
 // two. The input is read in large chunks but keeps the behaviour of the 1000-byte
-// blocks it was specified in: the scan state runs on across them, and when a code
+// blocks it was first written for: the scan state runs on across them, and when a code
 // fails (VEXTMCI.DAT missing) the output holds exactly the blocks before its block.
 #include "tool/process_text.h"
 
