@@ -113,32 +113,7 @@ cases=(
   "a fault while a general protection fault is reported: a plain end|/FAULT|P.EXE gp|^ERRORLEVEL 255\$"
 )
 
-confs=()
-for entry in "${cases[@]}"; do
-  IFS='|' read -r _ conf _ _ <<< "$entry"
-  [[ " ${confs[*]} " == *" $conf "* ]] || confs+=("$conf")
-done
-for conf in "${confs[@]}"; do
-  lines=() k=0
-  for entry in "${cases[@]}"; do
-    k=$((k + 1))
-    IFS='|' read -r _ this cmd _ <<< "$entry"
-    [ "$this" == "$conf" ] && lines+=("CAPTURE OUT$k.TXT $cmd" "Y:\\DPMIHOST.COM /CHECK > HOST$k.TXT")
-  done
-  extra=() args=
-  case $conf in
-    -) ;;
-    /*) args=$conf ;;
-    *) IFS=';' read -r -a extra <<< "$conf" ;;
-  esac
-  printf '%s\n' "${lines[@]}" 'ECHO done>DONE.TXT' |
-    DOSBOX_PRELOAD_ARGS=$args DOSBOX_TIMEOUT=30 dosbox_run "$c" "${extra[@]}"
-  [ $? -eq 124 ] && fail "DOSBox ($conf) did not end within 30 s"
-  grep -q done "$c/DONE.TXT" 2>/dev/null || fail "DOSBox ($conf) did not reach its last line"
-  rm -f "$c/DONE.TXT"
-done
-
-check_cases "$c" DPMIHOST
+run_case_groups "$c" "Y:\\DPMIHOST.COM" 30
 
 # The host's own rules: a client that breaks one (BAD.COM, below; its first letter
 # says which) is served and ends, and the account names the rule. "n" breaks none.

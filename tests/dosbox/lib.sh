@@ -38,6 +38,44 @@ check_cases() {
   done
 }
 
+# run_case_groups DIR [HOST [SECONDS]]: the array cases ("NAME|CONF|COMMAND|WANT") run
+# under CAPTURE in DIR, one DOSBox (of at most SECONDS, 60) for each CONF: "-" the
+# default, "/WORDS" the test host loaded with those words, else configuration lines
+# joined by ';'. A COMMAND's lines before its last, joined by ';', run first. Where
+# HOST is the test host's command, its account of each run goes to HOSTk.TXT. Then
+# check_cases DIR HOST.
+run_case_groups() {
+  local c=$1 host=${2:-} seconds=${3:-60} conf this cmd entry k args
+  local -a confs=() lines extra
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r _ conf _ _ <<< "$entry"
+    [[ " ${confs[*]} " == *" $conf "* ]] || confs+=("$conf")
+  done
+  for conf in "${confs[@]}"; do
+    lines=() k=0
+    for entry in "${cases[@]}"; do
+      k=$((k + 1))
+      IFS='|' read -r _ this cmd _ <<< "$entry"
+      [ "$this" == "$conf" ] || continue
+      while [[ "$cmd" == *";"* ]]; do lines+=("${cmd%%;*}"); cmd=${cmd#*;}; done
+      lines+=("CAPTURE OUT$k.TXT $cmd")
+      [ -n "$host" ] && lines+=("$host /CHECK > HOST$k.TXT")
+    done
+    extra=() args=
+    case $conf in
+      -) ;;
+      /*) args=$conf ;;
+      *) IFS=';' read -r -a extra <<< "$conf" ;;
+    esac
+    printf '%s\n' "${lines[@]}" 'ECHO done>DONE.TXT' |
+      DOSBOX_PRELOAD_ARGS=$args DOSBOX_TIMEOUT=$seconds dosbox_run "$c" "${extra[@]}"
+    [ $? -eq 124 ] && fail "DOSBox ($conf) did not end within $seconds s"
+    grep -q done "$c/DONE.TXT" 2>/dev/null || fail "DOSBox ($conf) did not reach its last line"
+    rm -f "$c/DONE.TXT"
+  done
+  check_cases "$c" "$host"
+}
+
 # dosbox_run DIR [LINE...]: DOSBox with C: at DIR, the configuration LINEs (whole
 # sections, such as "[dosbox]" "memsize=4") and the autoexec lines of standard
 # input, for at most DOSBOX_TIMEOUT seconds (300); the status is timeout's (124:

@@ -97,32 +97,8 @@ for entry in "${cases[@]}"; do
 done
 cases=("${mine[@]}")
 
-confs=()
-for entry in "${cases[@]}"; do
-  IFS='|' read -r _ conf _ _ <<< "$entry"
-  [[ " ${confs[*]} " == *" $conf "* ]] || confs+=("$conf")
-done
-for conf in "${confs[@]}"; do
-  lines=() k=0
-  for entry in "${cases[@]}"; do
-    k=$((k + 1))
-    IFS='|' read -r _ this cmd _ <<< "$entry"
-    [ "$this" == "$conf" ] || continue
-    while [[ "$cmd" == *";"* ]]; do lines+=("${cmd%%;*}"); cmd=${cmd#*;}; done
-    lines+=("CAPTURE OUT$k.TXT $cmd")
-    [ -n "$host" ] && lines+=("$host /CHECK > HOST$k.TXT")
-  done
-  extra=()
-  [ "$conf" != - ] && IFS=';' read -r -a extra <<< "$conf"
-  printf '%s\n' "${lines[@]}" 'ECHO done>DONE.TXT' | DOSBOX_TIMEOUT=60 dosbox_run "$c" "${extra[@]}"
-  status=$?
-  [ $status -eq 124 ] && fail "DOSBox ($conf) did not end within 60 s"
-  grep -q done "$c/DONE.TXT" 2>/dev/null || fail "DOSBox ($conf) did not reach its last line"
-  rm -f "$c/DONE.TXT"
-done
-
 # Under a test host, also its account of each run: its rules kept, all given back.
-check_cases "$c" "$host"
+run_case_groups "$c" "$host"
 [ "$(tr -d '\r' < "$c/PAYLOAD.TXT" 2>/dev/null)" == "written by the payload" ] &&
   pass "the file the payload wrote" || fail "PAYLOAD.TXT"
 
